@@ -1,0 +1,17 @@
+#include <string>
+#include <vector>
+
+#include "platform/ending.h"
+#include "startup/run_program.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  int exit_code = 0;
+  try {
+    RunProgram(arguments);
+  } catch (const ProgramEnding& ending) {
+    exit_code = ending.ExitCode;
+  }
+  FinishRun();
+  return exit_code;
+}

@@ -1,0 +1,71 @@
+// The local console: an in-memory 80 x 25 PC text screen. Cells hold a CP437
+// character and an attribute (foreground low 4 bits, background next 3, blink
+// top bit). Writing wraps at column 80 and scrolls inside the current window as
+// on a PC. All coordinates are 1-based screen columns and rows; the cursor is
+// kept inside the window. When the console is "drawn" (local runs), only the
+// cells that changed since the last draw are sent to stdout, in UTF-8 or CP437
+// according to the locale; when stdout is not a terminal the text goes out as
+// plain lines instead. When the console is held or in-memory, nothing is sent.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+
+struct ConsoleCell {
+  uint8_t Char = ' ';
+  uint8_t Attr = 7;
+};
+
+enum class ConsoleOutput : uint8_t {
+  Memory,  // never drawn (a remote caller owns stdout, or a test)
+  Held,    // not drawn yet; ConsoleRelease decides
+  Drawn,   // drawn on the terminal on stdout (or as plain lines when it is no tty)
+};
+
+void ConsoleReset();                    // blank screen, attr 7, window 1..80 x 1..25, cursor 1,1
+void ConsoleSetOutput(ConsoleOutput o); // choose how the model reaches stdout
+ConsoleOutput ConsoleGetOutput();
+void ConsoleFlush();                    // draw what changed (Drawn only)
+
+void ConsoleWrite(std::string_view cp437_text);  // at the cursor; CR, LF, BS, BEL act as on a PC
+void ConsoleWriteChar(uint8_t c);
+void ConsoleNewLine();                  // CR LF
+void ConsoleClearScreen();              // clears the window, cursor to its top left
+void ConsoleClearToEndOfLine();         // from the cursor to the window's right edge
+void ConsoleSetWindow(int left, int top, int right, int bottom);
+void ConsoleGetWindow(int& left, int& top, int& right, int& bottom);
+void ConsoleGotoXY(int column, int row);  // relative to the window, as on a PC
+int ConsoleWhereX();                    // column relative to the window
+int ConsoleWhereY();                    // row relative to the window
+int ConsoleCursorColumn();              // absolute screen column 1..80
+int ConsoleCursorRow();                 // absolute screen row 1..25
+void ConsoleSetTextColor(int fg);       // 0..15 (16+ adds blink)
+void ConsoleSetTextBackground(int bg);  // 0..7
+void ConsoleSetAttr(uint8_t attr);
+uint8_t ConsoleAttr();
+ConsoleCell ConsoleCellAt(int column, int row);  // absolute position
+std::string ConsoleRowText(int row);    // the 80 characters of a row (CP437), for tests
+void ConsoleSetCursorShape(bool block_cursor);
+bool ConsoleInsertState();
+void ConsoleSetInsertState(bool on);
+
+// The local keyboard (the terminal on stdin when the console is Drawn).
+// Keys come as on a PC: an ordinary key is its CP437 byte; an extended key is
+// 0 followed by its scan code (72 up, 80 down, 75 left, 77 right, 71 Home,
+// 79 End, 82 Ins, 83 Del, 73 PgUp, 81 PgDn, 59.. F1..). 0x7F reads as 8.
+bool ConsoleKeyPressed();
+int ConsoleReadKey();                   // blocks; only when the console owns stdin
+// Feeds raw terminal bytes through the key decoder (tests and the line filter).
+void ConsolePushKeyBytes(std::string_view bytes);
+
+// Put the local terminal in raw mode (Drawn) and back; called by startup/main.
+void ConsoleAttachTerminal();
+void ConsoleRestoreTerminal();
+
+}  // namespace plat

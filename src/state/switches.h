@@ -1,0 +1,11 @@
+// Command-line switches /X, -X and /X:value. Each query scans CommandLine again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+uint16_t FindSwitch(std::string_view letter);   // 1-based argument number of the last such switch, or 0
+bool SwitchPresent(std::string_view letter);
+std::string SwitchValue(std::string_view letter);
+std::string QuotedSwitchValue(std::string_view letter);
