@@ -1,0 +1,147 @@
+#include "terminal/text.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t kMaxText = 255;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Length of the colour code at text[i] that StripColorCodes and the width both
+// remove: a bar, 0 or 1 and any character; or a bar, 2 and a character whose
+// value is at most `max_after_two`. Returns 0 when there is none.
+std::size_t StrippedCodeAt(std::string_view text, std::size_t i, int max_after_two) {
+  if (text[i] != '|' || i + 2 >= text.size()) return 0;
+  const char c1 = text[i + 1];
+  if (c1 == '0' || c1 == '1') return 3;
+  if (c1 == '2' && TextToNumber(text.substr(i + 2, 1)) <= max_after_two) return 3;
+  return 0;
+}
+
+std::string RemoveCodes(std::string_view text, int max_after_two) {
+  if (text.substr(0, 3) == "|CL") text.remove_prefix(3);
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t skip = StrippedCodeAt(text, i, max_after_two);
+    if (skip) {
+      i += skip;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int32_t TextToNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && text[i] == '+') ++i;
+  if (i >= text.size()) return 0;
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (!IsDigit(text[i])) return 0;
+    value = value * 10 + (text[i] - '0');
+    if (value > INT32_MAX) return 0;
+  }
+  return static_cast<int32_t>(value);
+}
+
+std::string NumberToText(int32_t number) { return std::to_string(number); }
+
+std::string GroupThousands(std::string_view digits) {
+  // Walk from the right; a comma goes before a complete group of three when a
+  // digit precedes it.
+  std::string reversed;
+  int in_group = 0;
+  for (std::size_t i = digits.size(); i > 0; --i) {
+    const char c = digits[i - 1];
+    if (in_group == 3 && IsDigit(c)) {
+      reversed += ',';
+      in_group = 0;
+    }
+    reversed += c;
+    in_group = IsDigit(c) ? in_group + 1 : 4;  // past a non-digit no comma goes in
+  }
+  return CutTo(std::string(reversed.rbegin(), reversed.rend()), kMaxText);
+}
+
+std::string ProperCase(std::string_view text) {
+  std::string out(CutTo(text, kMaxText));
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const bool starts_word = i == 0 || out[i - 1] == ' ' || out[i - 1] == '-';
+    out[i] = starts_word ? Upper(out[i]) : Lower(out[i]);
+  }
+  return out;
+}
+
+std::string StripColorCodes(std::string_view text) { return RemoveCodes(text, 4); }
+
+std::string StripSchemeCodes(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '^' && i + 1 < text.size() && IsDigit(text[i + 1])) {
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// The two characters after the last bar whose value satisfies `wanted`.
+template <typename Pred>
+std::string LastCode(std::string_view text, Pred wanted) {
+  std::string found;
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    if (text[i] != '|') continue;
+    const std::string_view pair = text.substr(i + 1, 2);
+    if (wanted(TextToNumber(pair))) found = std::string(pair);
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string LastForegroundCode(std::string_view text) {
+  return LastCode(text, [](int32_t v) { return v >= 1 && v <= 15; });
+}
+
+std::string LastBackgroundCode(std::string_view text) {
+  return LastCode(text, [](int32_t v) { return v > 15; });
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = Upper(c);
+  return out;
+}
+
+std::string CutTo(std::string_view text, std::size_t max_length) {
+  return std::string(text.substr(0, max_length));
+}
+
+int VisibleWidth(std::string_view text) { return static_cast<int>(RemoveCodes(text, 3).size()); }
+
+std::string Format(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  va_list copy;
+  va_copy(copy, args);
+  const int needed = std::vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  std::string out;
+  if (needed > 0) {
+    out.resize(static_cast<std::size_t>(needed));
+    std::vsnprintf(out.data(), out.size() + 1, fmt, args);
+  }
+  va_end(args);
+  return out;
+}
