@@ -1,0 +1,104 @@
+// The news database: the index <base>.IDX (154-byte NewsItem records, record 0
+// first) and the text file <base>.DAT (CR LF lines; record k owns the lines
+// FirstLine .. FirstLine + StoredLines - 1). Invariant kept by every writer:
+// the runs of lines follow the index order, record 0 starts at line 0 and each
+// later run begins where the one before ends.
+//
+// Safety model.
+// - Every writer (append, rewrite in place, text replacement, pack) holds an
+//   exclusive flock on the lock file <index name>.LCK beside the index while it
+//   works, and works on the files the names designate at that moment (a run
+//   that opened them earlier picks up a generation swapped in since). Openers
+//   take the same lock shared while they open the two files together; the
+//   descriptors are then kept for the run, so a reader never mixes the index of
+//   one generation with the text file of another.
+// - A new item's FirstLine is computed under that lock when it is written.
+// - Rebuilt files are written completely under new names, flushed to disk, and
+//   swapped in by rename behind a commit note <index name>.SWP; a run that
+//   finds the note finishes the swap before it opens anything, so a crash at
+//   any moment leaves the old database or the new one, whole (see news_swap.h).
+// - Failing to open an existing index or text file for any reason but its
+//   absence ends the run with the error number (FatalIoError); nothing is
+//   emptied.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr int kMaxItemLines = 200;      // lines of one item (the reading and editing buffers)
+inline constexpr int kMaxTextLineLength = 255; // characters of one text line
+inline constexpr int32_t kLastFirstLine = 65535; // NewsItem.FirstLine holds 16 bits
+
+struct NewsDatabaseRecord {
+  int IndexFd = -1;            // the index, open for reading and writing
+  int TextFd = -1;             // the text file, open for reading
+  int32_t Position = 0;        // index position just after the record last read or written
+  int32_t LinesConsumed = 0;   // text lines consumed by the current forward pass
+  int64_t TextOffset = 0;      // byte offset in the text file of the next unread byte
+  std::string TextBuffer;      // bytes read ahead from TextOffset
+  int LockFd = -1;             // the lock file while a lock is held
+  int LockDepth = 0;           // nested holders of the exclusive lock
+  // Test aid: when not 0, the run kills itself (SIGKILL) just before the
+  // KillAtStep-th durable step (write, flush, rename, unlink) of a rebuild.
+  uint32_t KillAtStep = 0;
+  uint32_t StepsTaken = 0;
+};
+
+extern NewsDatabaseRecord NewsDatabase;
+
+// Sets IndexFileName and TextFileName: <L value>.IDX/.DAT, or BELLCAST.IDX/.DAT
+// without /L, both upper case; ScratchFileName becomes BCAST.<DoorState.Node>.
+void SettleNewsFileNames();
+
+// Opens the index (read/write) and the text file (read) for the mode, creating
+// them as start-up does: a missing index creates both empty; a missing text
+// file creates it empty and empties the index, with its notice. The failures
+// with their own notices end the run with exit code 0; any other open failure
+// ends it through FatalIoError.
+void OpenNewsDatabase();
+void CloseNewsIndex();     // errors ignored; safe when not open
+void CloseNewsText();      // errors ignored; safe when not open
+void CloseNewsDatabase();  // both
+
+// Number of records of the open index.
+int32_t CountNewsItems();
+// Reads record `position` (from 0) into NewsItem; false beyond the end (NewsItem
+// unchanged). On success NewsDatabase.Position is position + 1.
+bool ReadNewsItem(int32_t position);
+
+// Starts a forward pass over the open text file from its first line.
+void StartNewsTextPass();
+// The forward pass for NewsItem: skips lines until the pass reaches
+// NewsItem.FirstLine, then returns its StoredLines lines (element 0 is buffer
+// slot 1), each cut to 255 characters; lines missing at the end of the file
+// come back empty. A run that lies before the lines already consumed gets none.
+std::vector<std::string> LoadNewsItemLines();
+
+// The line where the next appended item would start now: FirstLine +
+// StoredLines of the last record, 0 for an empty index.
+int32_t NextFirstLine();
+
+// Appends NewsItem with `lines` (at most 200, each at most 255 characters):
+// under the lock, FirstLine becomes the end of the last run, LineCount and
+// StoredLines the number of lines; the lines go to the end of the text file and
+// the record to the end of the index. When FirstLine would lie beyond 65535
+// nothing is written, a notice is shown to the caller (ShowCaller) and the
+// result is false. On success NewsDatabase.Position is the new record count.
+bool AppendNewsItem(const std::vector<std::string>& lines);
+
+// Writes NewsItem back at the position of the record last read (Position - 1).
+// False, with nothing written, when the database was rebuilt by another run
+// since it was opened (that position may now hold another item).
+bool RewriteNewsItem();
+
+// Replaces the text of the item at `position` with `lines` and stores NewsItem
+// there (its FirstLine is kept, LineCount and StoredLines become the count);
+// every later item is moved to where its lines now begin. Both files are
+// rebuilt and swapped in whole. False, with nothing written, when the database
+// was rebuilt by another run since it was opened or position is beyond the end.
+bool ReplaceNewsItemText(int32_t position, const std::vector<std::string>& lines);
+
+// Closes the files and puts NewsDatabase back to its start value.
+void ResetNewsDatabase();
