@@ -1,0 +1,81 @@
+#include "childexec/swap.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/console.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SwapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/bellcast-swap-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    old_ = fs::current_path();
+    fs::current_path(folder_);
+    ResetSwapControl();
+    plat::ConsoleReset();
+  }
+  void TearDown() override {
+    ResetSwapControl();
+    fs::current_path(old_);
+    fs::remove_all(folder_);
+  }
+  fs::path folder_;
+  fs::path old_;
+};
+
+TEST_F(SwapTest, SwapFileIsCreatedAndRemoved) {
+  ASSERT_TRUE(PrepareSwap(4096, "Bellcast.TMP"));
+  EXPECT_EQ(SwapControl.FileAllocated, 1);
+  EXPECT_EQ(SwapControl.EmsAllocated, 0);
+  EXPECT_TRUE(fs::exists(folder_ / "Bellcast.TMP"));
+  // A second preparation while the file is held changes nothing.
+  EXPECT_FALSE(PrepareSwap(4096, "Other.TMP"));
+  EXPECT_FALSE(fs::exists(folder_ / "Other.TMP"));
+  ReleaseSwap();
+  EXPECT_EQ(SwapControl.FileAllocated, 0);
+  EXPECT_FALSE(fs::exists(folder_ / "Bellcast.TMP"));
+}
+
+TEST_F(SwapTest, NothingIsPreparedForAnEmptyRegionOrName) {
+  EXPECT_FALSE(PrepareSwap(0, "Bellcast.TMP"));
+  EXPECT_FALSE(PrepareSwap(100, ""));
+  EXPECT_FALSE(fs::exists(folder_ / "Bellcast.TMP"));
+}
+
+TEST_F(SwapTest, NoRoomOnTheDiskIsRefused) {
+  // More bytes than any test machine has free.
+  EXPECT_FALSE(PrepareSwap(INT64_C(1) << 62, "Bellcast.TMP"));
+  EXPECT_EQ(SwapControl.FileAllocated, 0);
+}
+
+TEST_F(SwapTest, RunSwappedResults) {
+  EXPECT_EQ(RunSwapped("/bin/true", ""), 1) << "nothing runs without swap space";
+  ASSERT_TRUE(PrepareSwap(4096, "Bellcast.TMP"));
+  EXPECT_EQ(RunSwapped("/no/such/program", "x"), 2);
+  EXPECT_EQ(RunSwapped("/bin/false", ""), 0) << "the child's own exit code is not looked at";
+  // The tail is split at blanks and never reaches a shell: ";" is an argument.
+  EXPECT_EQ(RunSwapped("/bin/touch", "made ; $(touch injected)"), 0);
+  EXPECT_TRUE(fs::exists(folder_ / "made"));
+  EXPECT_TRUE(fs::exists(folder_ / ";"));
+  EXPECT_TRUE(fs::exists(folder_ / "$(touch"));
+  EXPECT_FALSE(fs::exists(folder_ / "injected"));
+}
+
+TEST_F(SwapTest, SwapNoticeNamesTheBytesAndTheDisk) {
+  ASSERT_TRUE(PrepareSwap(12345, "Bellcast.TMP"));
+  ShowSwapMessage();
+  const std::string row = plat::ConsoleRowText(1);
+  EXPECT_NE(row.find("Swapping 12345 bytes to Disk"), std::string::npos) << row;
+  EXPECT_EQ(plat::ConsoleCellAt(1, 1).Attr >> 4, 1) << "the notice row is blue";
+}
+
+}  // namespace
