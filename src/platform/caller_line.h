@@ -1,9 +1,11 @@
 // The caller's line: stdin/stdout in a door run with a remote caller. A tty is
 // put in raw 8-bit mode and restored on every way out; a socket gets the telnet
-// filter (IAC sequences removed from input, CR NUL / CR LF folded to CR, 0xFF
-// never sent). Output is buffered and goes out in large writes; it is flushed
-// before every wait, delay, child program and ending. Carrier is lost on end of
-// file, a read or write error, POLLHUP, SIGHUP or SIGTERM.
+// filter (IAC sequences removed from input, CR NUL / CR LF folded to CR). The
+// byte 0xFF is never sent on any line (a blank goes instead). Output is
+// buffered (16 KiB) and goes out in large writes; it is flushed before every
+// wait, delay, child program and ending. Carrier is lost on end of file, a read
+// or write error, POLLHUP/POLLERR, SIGHUP or SIGTERM; from then on reads return
+// -2 and writes are dropped. Descriptors are never made non-blocking.
 #pragma once
 
 #include <string_view>
@@ -12,29 +14,41 @@ namespace plat {
 
 enum class LineKind : unsigned char { None, Tty, Socket, Stream };
 
-// Take over in_fd/out_fd as the caller's line (raw mode on a tty).
+// Take over in_fd/out_fd as the caller's line (raw mode on a tty); installs the
+// signal handlers.
 void LineAttach(int in_fd, int out_fd);
 LineKind LineGetKind();
 bool LineAttached();
-void LineWrite(std::string_view bytes);   // buffered
+void LineWrite(std::string_view bytes);   // buffered; flushed by itself when the buffer is full
 void LineFlush();
-// Waits up to timeout_ms (-1 = forever) for a byte. Returns the byte 0..255,
-// -1 on timeout, -2 when carrier is lost.
+// Flushes, then waits up to timeout_ms (-1 = forever) for a byte. Returns the
+// byte 0..255, -1 on timeout, -2 when carrier is lost.
 int LineReadByte(int timeout_ms);
 bool LineByteWaiting();
 void LineDiscardInput();
 bool LineCarrier();
-void LineSetDtr(bool raised);              // lowering DTR hangs up a tty
-void LineHangUp();                        // DTR down on a tty, shutdown on a socket
-void LineRestore();                       // the tty's own mode back (child programs, endings)
+void LineSetDtr(bool raised);              // lowering DTR hangs up (LineHangUp)
+// Flushes, then DTR down on a tty (errors ignored: a pty has none), shutdown on
+// a socket; carrier counts as lost from then on.
+void LineHangUp();
+void LineRestore();                       // flush, the tty's own mode back (child programs, endings)
 void LineResumeRaw();                     // raw mode again after a child program
-void LineDetach();
-// Bytes written through LineWrite since attach, and the number of write calls.
+void LineDetach();                        // restore and forget the line (descriptors stay open)
+// Bytes written to the line since attach, and the number of write calls.
 unsigned long LineBytesWritten();
 unsigned long LineWriteCalls();
 
 // Installs SIGHUP/SIGTERM handlers that mark carrier lost, and ignores SIGPIPE.
 void InstallSignalHandlers();
 bool SignalReceived();
+void ResetSignalState();                  // forget a received signal (tests)
+
+// Whether stderr is the same file as stdin or stdout (the caller's line in a
+// door run), compared by fstat identity.
+bool StderrIsCallerLine();
+// Text meant for the sysop while a remote caller is on the line: one plain line
+// (CP437, no pipe codes) to stderr, only while a line is attached and stderr is
+// not the caller's file. Nothing otherwise.
+void SysopLog(std::string_view plain_text_line);
 
 }  // namespace plat

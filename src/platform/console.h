@@ -28,10 +28,16 @@ enum class ConsoleOutput : uint8_t {
   Drawn,   // drawn on the terminal on stdout (or as plain lines when it is no tty)
 };
 
-void ConsoleReset();                    // blank screen, attr 7, window 1..80 x 1..25, cursor 1,1
-void ConsoleSetOutput(ConsoleOutput o); // choose how the model reaches stdout
+// Blank screen, attr 7, window 1..80 x 1..25, cursor 1,1, output Memory, no keys waiting.
+void ConsoleReset();
+// Chooses how the model reaches stdout; switching to Drawn draws the whole screen.
+void ConsoleSetOutput(ConsoleOutput o);
 ConsoleOutput ConsoleGetOutput();
-void ConsoleFlush();                    // draw what changed (Drawn only)
+void ConsoleFlush();                    // draw what changed (Drawn only); cheap when nothing did
+// Where a drawn console goes instead of stdout, whether that is a terminal (else
+// plain lines) and whether glyphs go out as UTF-8 (else CP437 bytes). For tests.
+void ConsoleSetDrawTarget(int fd, bool terminal, bool utf8);
+bool ConsoleDrawsOnTerminal();          // Drawn, and stdout (the target) is a terminal
 
 void ConsoleWrite(std::string_view cp437_text);  // at the cursor; CR, LF, BS, BEL act as on a PC
 void ConsoleWriteChar(uint8_t c);
@@ -51,7 +57,8 @@ void ConsoleSetAttr(uint8_t attr);
 uint8_t ConsoleAttr();
 ConsoleCell ConsoleCellAt(int column, int row);  // absolute position
 std::string ConsoleRowText(int row);    // the 80 characters of a row (CP437), for tests
-void ConsoleSetCursorShape(bool block_cursor);
+void ConsoleSetCursorShape(bool block_cursor);  // false: the PC's underline cursor
+bool ConsoleCursorBlock();
 bool ConsoleInsertState();
 void ConsoleSetInsertState(bool on);
 
@@ -59,13 +66,23 @@ void ConsoleSetInsertState(bool on);
 // Keys come as on a PC: an ordinary key is its CP437 byte; an extended key is
 // 0 followed by its scan code (72 up, 80 down, 75 left, 77 right, 71 Home,
 // 79 End, 82 Ins, 83 Del, 73 PgUp, 81 PgDn, 59.. F1..). 0x7F reads as 8.
+// Pressing Ins flips ConsoleInsertState, as the PC's BIOS does.
 bool ConsoleKeyPressed();
-int ConsoleReadKey();                   // blocks; only when the console owns stdin
-// Feeds raw terminal bytes through the key decoder (tests and the line filter).
+// The next key 0..255, waiting for it (the console is flushed first). -1 when no
+// key can come (no keyboard attached and none queued, or stdin at end of file),
+// -2 when SIGHUP or SIGTERM arrived.
+int ConsoleReadKey();
+// Feeds raw terminal bytes through the key decoder, as if typed (tests, scripted keys).
 void ConsolePushKeyBytes(std::string_view bytes);
 
-// Put the local terminal in raw mode (Drawn) and back; called by startup/main.
+// Takes stdin as the local keyboard (raw mode when it is a tty); called by
+// startup. ConsoleRestoreTerminal finishes the drawing (colours reset, cursor on
+// a fresh line) and gives the tty its own mode back; it also runs at exit.
 void ConsoleAttachTerminal();
 void ConsoleRestoreTerminal();
+// Around a child program: the tty's own mode and back to raw mode. After the
+// suspension the next flush draws the whole screen again.
+void ConsoleSuspendTerminal();
+void ConsoleResumeTerminal();
 
 }  // namespace plat

@@ -1,0 +1,252 @@
+// The caller's line over a tty, a socket or another stream (see caller_line.h).
+// Descriptors stay blocking as inherited; every wait goes through poll.
+#include "platform/caller_line.h"
+
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/telnet.h"
+#include "platform/wait.h"
+
+namespace plat {
+
+namespace {
+
+constexpr std::size_t kOutputBuffer = 16 * 1024;
+constexpr std::size_t kReadChunk = 1024;
+
+struct LineRecord {
+  bool Attached = false;
+  int InFd = -1;
+  int OutFd = -1;
+  LineKind Kind = LineKind::None;
+  bool CarrierLost = false;
+  bool TtySaved = false;
+  termios Original{};
+  std::string Output;
+  std::string Input;  // filtered bytes not yet read
+  std::size_t InputPos = 0;
+  TelnetFilterRecord Telnet;
+  unsigned long BytesWritten = 0;
+  unsigned long WriteCalls = 0;
+  bool ExitHookInstalled = false;
+};
+LineRecord Line;
+
+void MarkLost() {
+  Line.CarrierLost = true;
+  Line.Output.clear();
+}
+
+bool Lost() {
+  if (!Line.Attached) return true;
+  if (!Line.CarrierLost && SignalReceived()) MarkLost();
+  return Line.CarrierLost;
+}
+
+void SetRaw() {
+  if (!Line.TtySaved) return;
+  termios raw = Line.Original;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(Line.InFd, TCSADRAIN, &raw);
+}
+
+bool InputWaiting() { return Line.InputPos < Line.Input.size(); }
+
+int PopInput() {
+  const int byte = static_cast<unsigned char>(Line.Input[Line.InputPos++]);
+  if (Line.InputPos == Line.Input.size()) {
+    Line.Input.clear();
+    Line.InputPos = 0;
+  }
+  return byte;
+}
+
+// One read from the line into the input queue; marks carrier lost on end of
+// file or an error.
+void ReadSome() {
+  char buf[kReadChunk];
+  for (;;) {
+    const ssize_t n = read(Line.InFd, buf, sizeof buf);
+    if (n > 0) {
+      const std::string_view got(buf, static_cast<std::size_t>(n));
+      if (Line.Kind == LineKind::Socket) {
+        TelnetFilterInput(Line.Telnet, got, Line.Input);
+      } else {
+        Line.Input.append(got);
+      }
+      return;
+    }
+    if (n < 0 && errno == EINTR) {
+      if (SignalReceived()) break;
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    break;  // end of file or a read error: the caller is gone
+  }
+  MarkLost();
+}
+
+}  // namespace
+
+void LineAttach(int in_fd, int out_fd) {
+  const bool hook = Line.ExitHookInstalled;
+  Line = LineRecord{};
+  Line.ExitHookInstalled = hook;
+  InstallSignalHandlers();
+  Line.Attached = true;
+  Line.InFd = in_fd;
+  Line.OutFd = out_fd;
+  Line.Output.reserve(kOutputBuffer);
+  struct stat st {};
+  if (isatty(in_fd) == 1) {
+    Line.Kind = LineKind::Tty;
+    if (tcgetattr(in_fd, &Line.Original) == 0) {
+      Line.TtySaved = true;
+      SetRaw();
+    }
+  } else if (fstat(in_fd, &st) == 0 && S_ISSOCK(st.st_mode)) {
+    Line.Kind = LineKind::Socket;
+  } else {
+    Line.Kind = LineKind::Stream;
+  }
+  if (!Line.ExitHookInstalled) {
+    std::atexit([] { LineRestore(); });
+    Line.ExitHookInstalled = true;
+  }
+}
+
+LineKind LineGetKind() { return Line.Kind; }
+bool LineAttached() { return Line.Attached; }
+
+void LineWrite(std::string_view bytes) {
+  if (Lost()) return;
+  for (char ch : bytes) {
+    // 0xFF is never sent: on a telnet line it would start a command.
+    Line.Output.push_back(ch == '\xFF' ? ' ' : ch);
+    if (Line.Output.size() >= kOutputBuffer) {
+      LineFlush();
+      if (Line.CarrierLost) return;
+    }
+  }
+}
+
+void LineFlush() {
+  if (Line.Output.empty()) return;
+  if (Lost()) return;
+  std::string_view rest = Line.Output;
+  while (!rest.empty()) {
+    if (SignalReceived()) return MarkLost();
+    const ssize_t n = write(Line.OutFd, rest.data(), rest.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (WaitWritable(Line.OutFd, -1) == WaitResult::Signal) return MarkLost();
+        continue;
+      }
+      return MarkLost();
+    }
+    ++Line.WriteCalls;
+    Line.BytesWritten += static_cast<unsigned long>(n);
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  Line.Output.clear();
+}
+
+int LineReadByte(int timeout_ms) {
+  LineFlush();
+  if (Lost()) return -2;
+  if (InputWaiting()) return PopInput();
+  const int64_t start = MonotonicMs();
+  for (;;) {
+    int left = timeout_ms;
+    if (timeout_ms > 0) {
+      left = static_cast<int>(timeout_ms - (MonotonicMs() - start));
+      if (left < 0) left = 0;
+    }
+    switch (WaitReadable(Line.InFd, left)) {
+      case WaitResult::Signal:
+        MarkLost();
+        return -2;
+      case WaitResult::Timeout:
+        return -1;
+      case WaitResult::Ready:
+        ReadSome();
+        if (InputWaiting()) return PopInput();
+        if (Line.CarrierLost) return -2;
+        if (timeout_ms == 0) return -1;
+        break;  // only telnet commands came: wait on
+    }
+  }
+}
+
+bool LineByteWaiting() {
+  if (InputWaiting()) return true;
+  if (Lost()) return false;
+  if (WaitReadable(Line.InFd, 0) == WaitResult::Ready) ReadSome();
+  return InputWaiting();
+}
+
+void LineDiscardInput() {
+  Line.Input.clear();
+  Line.InputPos = 0;
+  for (int i = 0; i < 64 && !Lost() && WaitReadable(Line.InFd, 0) == WaitResult::Ready; ++i) {
+    ReadSome();
+    Line.Input.clear();
+  }
+}
+
+bool LineCarrier() { return !Lost(); }
+
+void LineSetDtr(bool raised) {
+  if (!raised) return LineHangUp();
+  if (Line.Attached && Line.Kind == LineKind::Tty) {
+    int bits = TIOCM_DTR;
+    ioctl(Line.InFd, TIOCMBIS, &bits);  // fails on a pty; nothing to do then
+  }
+}
+
+void LineHangUp() {
+  if (!Line.Attached) return;
+  LineFlush();
+  if (Line.Kind == LineKind::Tty) {
+    int bits = TIOCM_DTR;
+    ioctl(Line.InFd, TIOCMBIC, &bits);  // fails on a pty; nothing to do then
+  } else if (Line.Kind == LineKind::Socket) {
+    shutdown(Line.OutFd, SHUT_RDWR);
+    if (Line.InFd != Line.OutFd) shutdown(Line.InFd, SHUT_RDWR);
+  }
+  MarkLost();
+}
+
+void LineRestore() {
+  if (!Line.Attached) return;
+  LineFlush();
+  if (Line.TtySaved) tcsetattr(Line.InFd, TCSADRAIN, &Line.Original);
+}
+
+void LineResumeRaw() {
+  if (Line.Attached) SetRaw();
+}
+
+void LineDetach() {
+  LineRestore();
+  const bool hook = Line.ExitHookInstalled;
+  Line = LineRecord{};
+  Line.ExitHookInstalled = hook;
+}
+
+unsigned long LineBytesWritten() { return Line.BytesWritten; }
+unsigned long LineWriteCalls() { return Line.WriteCalls; }
+
+}  // namespace plat

@@ -1,0 +1,71 @@
+#include "platform/clock.h"
+
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/caller_line.h"
+#include "platform/console.h"
+#include "platform/wait.h"
+
+namespace plat {
+
+void Delay(int milliseconds) {
+  LineFlush();
+  ConsoleFlush();
+  const double scaled = milliseconds * DelayScale();
+  if (scaled < 1) return;
+  const int64_t end = MonotonicMs() + static_cast<int64_t>(scaled);
+  // A signal (hang-up, termination) cuts the wait short; the next read reports it.
+  for (int64_t left = end - MonotonicMs(); left > 0; left = end - MonotonicMs()) {
+    if (WaitReadable(-1, static_cast<int>(left)) == WaitResult::Signal) return;
+  }
+}
+
+double DelayScale() {
+  const char* text = std::getenv("BELLCAST_DELAY_SCALE");
+  if (text == nullptr || *text == '\0') return 1.0;
+  char* end = nullptr;
+  const double scale = std::strtod(text, &end);
+  if (end == text || scale < 0) return 1.0;
+  return scale;
+}
+
+int64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+namespace {
+// The local time now; from time(), so that a faked clock is honoured.
+std::tm LocalNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  return parts;
+}
+
+std::string Two(int n) {
+  char buf[4];
+  std::snprintf(buf, sizeof buf, "%02d", n % 100);
+  return buf;
+}
+}  // namespace
+
+std::string TodayMmDdYy() {
+  const std::tm t = LocalNow();
+  return Two(t.tm_mon + 1) + "/" + Two(t.tm_mday) + "/" + Two(t.tm_year % 100);
+}
+
+std::string NowHhMm() {
+  const std::tm t = LocalNow();
+  return Two(t.tm_hour) + ":" + Two(t.tm_min);
+}
+
+std::string NowHhMmSs() {
+  const std::tm t = LocalNow();
+  return Two(t.tm_hour) + ":" + Two(t.tm_min) + ":" + Two(t.tm_sec);
+}
+
+}  // namespace plat

@@ -1,0 +1,26 @@
+#include "platform/ending.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/caller_line.h"
+
+void EndProgram(int exit_code) { throw ProgramEnding{exit_code}; }
+
+void FatalIoError(int error_number, const std::string& file_name) {
+  if (!plat::StderrIsCallerLine()) {
+    const std::string line = "Runtime error " + std::to_string(error_number) + ": " + file_name +
+                             ": " + std::strerror(error_number) + "\n";
+    std::string_view rest = line;
+    while (!rest.empty()) {
+      const ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  throw ProgramEnding{error_number};
+}

@@ -1,0 +1,123 @@
+// DOS names on a case-sensitive file system: each component of a path that does
+// not exist as written is looked up in its folder without regard to case.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of folder whose name equals name without regard to case, or empty.
+std::string FindInFolder(const std::string& folder, const std::string& name) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return {};
+  std::string found;
+  while (const dirent* entry = readdir(dir)) {
+    if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+      found = entry->d_name;
+      if (found == name) break;  // an exact spelling wins
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view dos_name) {
+  std::string name(dos_name);
+  for (char& ch : name)
+    if (ch == '\\') ch = '/';
+  // A drive letter means nothing here: "C:\DOS\EDIT.EXE" is "/DOS/EDIT.EXE".
+  if (name.size() >= 2 && name[1] == ':' &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+    name.erase(0, 2);
+  if (name.empty() || Exists(name)) return name;
+  // Walk the components; once one is found nowhere, the rest is kept as written.
+  std::vector<std::string> parts;
+  for (std::size_t pos = 0; pos <= name.size();) {
+    std::size_t slash = name.find('/', pos);
+    if (slash == std::string::npos) slash = name.size();
+    if (slash > pos) parts.push_back(name.substr(pos, slash - pos));
+    pos = slash + 1;
+  }
+  std::string result = name[0] == '/' ? "/" : "";
+  bool searching = true;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    std::string use = parts[i];
+    if (searching && use != "." && use != ".." && !Exists(result + use)) {
+      const std::string found = FindInFolder(result, use);
+      if (found.empty()) {
+        searching = false;
+      } else {
+        use = found;
+      }
+    }
+    result += use;
+    if (i + 1 < parts.size() || name.back() == '/') result.push_back('/');
+  }
+  return result;
+}
+
+bool FileExists(std::string_view dos_name) {
+  struct stat st {};
+  return stat(ResolvePath(dos_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::string> ReadWholeFile(std::string_view dos_name) {
+  std::ifstream in(ResolvePath(dos_name), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(text).str();
+}
+
+std::string CurrentFolder() {
+  std::vector<char> buf(4096);
+  for (;;) {
+    if (getcwd(buf.data(), buf.size()) != nullptr) break;
+    if (errno != ERANGE) return "./";
+    buf.resize(buf.size() * 2);
+  }
+  std::string folder(buf.data());
+  if (folder.empty() || folder.back() != '/') folder.push_back('/');
+  return folder;
+}
+
+bool ChangeFolder(std::string_view folder) {
+  std::string path = ResolvePath(folder);
+  if (path.empty()) return false;
+  return chdir(path.c_str()) == 0;
+}
+
+uint64_t FreeDiskBytes(std::string_view folder) {
+  std::string path = ResolvePath(folder);
+  if (path.empty()) path = ".";
+  struct statvfs vfs {};
+  if (statvfs(path.c_str(), &vfs) != 0) return 0;
+  return static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+}
+
+std::string GetEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace plat

@@ -1,0 +1,87 @@
+// SIGHUP and SIGTERM mark carrier lost; their handlers only set a flag and wake
+// the wait through a pipe of our own (non-blocking, close-on-exec). SIGPIPE is ignored.
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/caller_line.h"
+#include "platform/clock.h"
+#include "platform/wait.h"
+
+namespace plat {
+
+namespace {
+
+volatile sig_atomic_t signal_seen = 0;
+int wake_pipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  signal_seen = 1;
+  if (wake_pipe[1] >= 0) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = write(wake_pipe[1], &byte, 1);
+    errno = saved;
+  }
+}
+
+WaitResult Wait(int fd, short events, int timeout_ms) {
+  const int64_t start = MonotonicMs();
+  for (;;) {
+    if (signal_seen) return WaitResult::Signal;
+    pollfd fds[2] = {{fd, events, 0}, {wake_pipe[0], POLLIN, 0}};
+    int remaining = timeout_ms;
+    if (timeout_ms > 0) {
+      remaining = static_cast<int>(timeout_ms - (MonotonicMs() - start));
+      if (remaining < 0) remaining = 0;
+    }
+    const int n = poll(fds, 2, remaining);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return WaitResult::Ready;  // let the read or write report the error
+    }
+    if (signal_seen) return WaitResult::Signal;
+    if (fd >= 0 && fds[0].revents != 0) return WaitResult::Ready;
+    if (fds[1].revents != 0) {  // a wake byte without the flag: drain it
+      char buf[16];
+      while (read(wake_pipe[0], buf, sizeof buf) > 0) {
+      }
+    }
+    if (timeout_ms == 0) return WaitResult::Timeout;
+    if (timeout_ms > 0 && MonotonicMs() - start >= timeout_ms) return WaitResult::Timeout;
+  }
+}
+
+}  // namespace
+
+void InstallSignalHandlers() {
+  if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    wake_pipe[0] = wake_pipe[1] = -1;
+  }
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns EINTR
+  sigaction(SIGHUP, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool SignalReceived() { return signal_seen != 0; }
+
+void ResetSignalState() {
+  signal_seen = 0;
+  if (wake_pipe[0] >= 0) {
+    char buf[16];
+    while (read(wake_pipe[0], buf, sizeof buf) > 0) {
+    }
+  }
+}
+
+WaitResult WaitReadable(int fd, int timeout_ms) { return Wait(fd, POLLIN, timeout_ms); }
+WaitResult WaitWritable(int fd, int timeout_ms) { return Wait(fd, POLLOUT, timeout_ms); }
+
+}  // namespace plat

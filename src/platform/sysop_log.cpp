@@ -1,0 +1,39 @@
+// Sysop lines on stderr during a remote door run (see caller_line.h).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/caller_line.h"
+#include "platform/console_state.h"
+#include "platform/cp437.h"
+
+namespace plat {
+
+namespace {
+bool SameFile(int a, int b) {
+  struct stat sa {}, sb {};
+  if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+}  // namespace
+
+bool StderrIsCallerLine() {
+  return SameFile(STDERR_FILENO, STDIN_FILENO) || SameFile(STDERR_FILENO, STDOUT_FILENO);
+}
+
+void SysopLog(std::string_view plain_text_line) {
+  if (!LineAttached() || StderrIsCallerLine()) return;
+  std::string out = LocaleIsUtf8() ? cp437::ToUtf8(plain_text_line) : std::string(plain_text_line);
+  out.push_back('\n');
+  std::string_view rest = out;
+  while (!rest.empty()) {
+    const ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace plat
