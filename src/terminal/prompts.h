@@ -29,7 +29,7 @@ void PagePause(std::string_view which);
 // without echo. Echoes "Yes" or "No" with KitWrite and returns the answer.
 bool ReadYesNo(bool default_yes);
 
-// Yes/no question: line_ends_before line ends, the question (which names the default
+// Yes/no question: line_ends_before (0-2) line ends, the question (which names the default
 // in brackets and ends in the answer's colour) with none, then ReadYesNo, then a wait
 // of delay_ms (125 for most questions, 0 for none). No line end follows the echo.
 bool AskYesNo(std::string_view question, bool default_yes, uint16_t line_ends_before = 0,
