@@ -1,5 +1,6 @@
 #include "state/board_records.h"
 
+#include "state/open_files.h"
 #include "state/record_io.h"
 
 RenegadeConfigRecord RenegadeConfig;
@@ -137,6 +138,7 @@ StringRecordBytes EncodeStringRecord(const StringRecordData& record) {
 }
 
 void ResetBoardRecords() {
+  ResetOpenFiles();
   RenegadeConfig = RenegadeConfigRecord{};
   RenegadeUser = RenegadeUserRecord{};
   SchemeRecord = SchemeRecordData{};

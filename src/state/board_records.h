@@ -105,5 +105,6 @@ extern RenegadeUserRecord RenegadeUser;
 extern SchemeRecordData SchemeRecord;
 extern StringRecordData StringRecord;
 
-// Puts the four board records back to their start values (all bytes zero).
+// Puts the four board records back to their start values (all bytes zero) and
+// closes the files the run holds open (ResetOpenFiles, state/open_files.h).
 void ResetBoardRecords();

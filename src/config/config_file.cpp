@@ -1,0 +1,126 @@
+#include "config/config_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/ending.h"
+#include "platform/files.h"
+#include "state/board_records.h"
+#include "state/open_files.h"
+#include "state/record_io.h"
+#include "terminal/doorkit/door_state.h"
+#include "terminal/pipe_output.h"
+#include "terminal/text.h"
+
+namespace {
+
+int OpenConfigForUpdate() {
+  return open(plat::ResolvePath(kConfigFileName).c_str(), O_RDWR | O_CLOEXEC);
+}
+
+// Reads record 0 of the open file into NewsConfig; false on a short file.
+bool ReadConfigRecord(int fd) {
+  NewsConfigBytes bytes{};
+  const long got = ReadRecordAt(fd, 0, bytes.size(), bytes.data());
+  if (got < 0) FatalIoError(errno, kConfigFileName);
+  if (got != static_cast<long>(bytes.size())) return false;
+  NewsConfig = DecodeNewsConfig(bytes);
+  return true;
+}
+
+// Creates the file anew with the default record and leaves it open.
+void CreateDefaultConfig() {
+  if (!ReadUserRecord(1)) FatalIoError(OpenFiles.UsersDat < 0 ? EBADF : EIO, "USERS.DAT");
+  ShowLocal("|08> |15" + ProperCase("BELLCAST") + ".cfg |07not found or bad; Creating new file...",
+            1);
+  plat::Delay(1500);
+  // An existing file of another case (bellcast.cfg) is replaced under its own name.
+  const std::string path = plat::ResolvePath(kConfigFileName);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) FatalIoError(errno, kConfigFileName);
+  plat::Delay(150);
+  NewsConfig = DefaultNewsConfig();
+  const NewsConfigBytes bytes = EncodeNewsConfig(NewsConfig);
+  if (!WriteRecordAt(fd, 0, bytes.size(), bytes.data())) FatalIoError(errno, kConfigFileName);
+  if (close(fd) != 0) FatalIoError(errno, kConfigFileName);
+  fd = OpenConfigForUpdate();
+  if (fd < 0) FatalIoError(errno, kConfigFileName);
+  OpenFiles.BellcastCfg = fd;
+}
+
+}  // namespace
+
+NewsConfigRecord DefaultNewsConfig() {
+  NewsConfigRecord c;
+  c.ProtocolPath = RenegadeConfig.ProtocolPath;
+  c.ZmodemCommand = "GSZ.EXE port %P estimate 0 %B sz -m %F";
+  c.YmodemCommand = "GSZ.EXE port %P estimate 0 %B sb %F";
+  c.XmodemCommand = "GSZ.EXE port %P estimate 0 %B sx %F";
+  c.Reserved = 1;
+  c.ClearScreen = true;
+  c.SwapMethod = 1;
+  c.DefaultTitle = "Auto-posted through Bellcast v1.21 Beta-01";
+  c.DefaultDeletionDays = "7";
+  c.DefaultReadAcs = "s50";
+  c.DefaultAbortable = true;
+  c.DefaultPause = "5";
+  c.DefaultEveryTime = false;
+  c.DefaultAuthor = CutTo(ProperCase(RenegadeUser.RealName), 36);
+  c.EditorCommand = "C:\\DOS\\EDIT.EXE %F";
+  c.EditorDropFile = 0;
+  c.EditorTitle = "MS-DOS Editor [local only]";
+  c.BoardName = CutTo(StripSchemeCodes(RenegadeConfig.BoardName), 80);
+  c.SysopName = CutTo(ProperCase(RenegadeUser.RealName), 36);
+  c.SysopAlias = CutTo(ProperCase(RenegadeUser.Handle), 36);
+  c.UseRealNames = false;
+  c.TabSize = 5;
+  c.SpecialAcs = "s255|U1|B0";
+  c.GiveUpTimeslices = true;
+  c.EditorColor = 3;
+  for (std::string& macro : c.Macros) macro = "Default macro.";
+  c.ModeStrings = {
+      std::string("|09■ |11There are currently no available news items."_cp),
+      std::string("|09■ |11There are no unread news bulletins.  Returning to %BN."_cp),
+      std::string("|09■ |11News view complete.  Returning to %BN."_cp),
+      std::string("|09■ |11Modification(s) complete|03... |11Leaving edit mode."_cp),
+      std::string("|09■ |11News reading complete.  Returning you to %BN."_cp),
+  };
+  return c;
+}
+
+void LoadConfiguration() {
+  CloseConfigFile();
+  const int fd = OpenConfigForUpdate();
+  bool loaded = false;
+  if (fd >= 0) {
+    loaded = ReadConfigRecord(fd);
+    if (loaded) {
+      OpenFiles.BellcastCfg = fd;
+    } else {
+      close(fd);
+    }
+  }
+  if (!loaded) CreateDefaultConfig();
+  NewsConfig.BoardName = CutTo(StripSchemeCodes(NewsConfig.BoardName), 80);
+  DoorState.GiveUpSlices = NewsConfig.GiveUpTimeslices ? 1 : 0;
+}
+
+bool TrySaveConfiguration() {
+  if (OpenFiles.BellcastCfg < 0) {
+    const int fd = open(plat::ResolvePath(kConfigFileName).c_str(),
+                        O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    OpenFiles.BellcastCfg = fd;
+  }
+  const NewsConfigBytes bytes = EncodeNewsConfig(NewsConfig);
+  return WriteRecordAt(OpenFiles.BellcastCfg, 0, bytes.size(), bytes.data());
+}
+
+void SaveConfiguration() {
+  if (!TrySaveConfiguration()) FatalIoError(errno, kConfigFileName);
+}

@@ -1,0 +1,25 @@
+// Bellcast.CFG in the current folder: one 4726-byte NewsConfig record. Loaded
+// once at start-up (after RENEGADE.DAT is read and USERS.DAT opened), created
+// with its defaults when missing or short, kept open for the run
+// (OpenFiles.BellcastCfg) and written back only by SETUP and the macro screen.
+#pragma once
+
+#include "state/news_config.h"
+
+inline constexpr const char* kConfigFileName = "Bellcast.CFG";
+
+// The default record: fixed texts, and the sysop's names (RenegadeUser, which
+// holds user record 1 by then) and the board's protocol path and name
+// (RenegadeConfig).
+NewsConfigRecord DefaultNewsConfig();
+// Reads Bellcast.CFG into NewsConfig, or (file missing, empty or shorter than a
+// record) reads USERS.DAT record 1, shows the notice and creates the file with
+// the defaults. Then strips scheme codes from NewsConfig.BoardName and copies
+// NewsConfig.GiveUpTimeslices into DoorState.GiveUpSlices. I/O errors end the run
+// through FatalIoError.
+void LoadConfiguration();
+// Writes NewsConfig over record 0 of Bellcast.CFG (never changing the file's
+// length beyond that record); false with errno set when it fails.
+bool TrySaveConfiguration();
+// As TrySaveConfiguration, but a failure ends the run through FatalIoError (SETUP).
+void SaveConfiguration();

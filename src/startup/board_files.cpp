@@ -1,0 +1,118 @@
+#include "startup/board_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "config/config_file.h"
+#include "newsdb/news_database.h"
+#include "newsdb/pack.h"
+#include "platform/ending.h"
+#include "platform/files.h"
+#include "state/board_records.h"
+#include "state/record_io.h"
+#include "state/run_state.h"
+#include "state/switches.h"
+#include "terminal/doorkit/door_state.h"
+#include "terminal/pipe_output.h"
+
+namespace {
+
+int OpenForReading(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+// RENEGADE.DAT in the current folder, else in the folder RENEGADE (or BBS) names.
+int OpenRenegadeDat() {
+  int fd = OpenForReading(plat::ResolvePath("RENEGADE.DAT"));
+  if (fd >= 0) return fd;
+  std::string folder = plat::GetEnv("RENEGADE");
+  if (folder.empty()) folder = plat::GetEnv("BBS");
+  // An empty value becomes a lone separator: the root folder.
+  if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += '\\';
+  return OpenForReading(plat::ResolvePath(folder + "RENEGADE.DAT"));
+}
+
+[[noreturn]] void RenegadeDatNotFound() {
+  ShowLocal(" |08 > |15 Renegade.dat |07not found in current directory.  Bellcast allows you", 1);
+  ShowLocal("|07     to use environment variables such as: ", 2);
+  ShowLocal("|07        SET RENEGADE=C:\\RG\\", 1);
+  ShowLocal("|07        SET BBS=C:\\RG\\", 2);
+  ShowLocal("|08  >  |07Make sure not to include the filename ...", 1);
+  CloseBoardFiles();
+  EndProgram(0);
+}
+
+// Reads record `index` of a board file into bytes; false when the file cannot be
+// opened or is too short (errno then tells why: ENOENT for a missing file).
+template <std::size_t N>
+bool ReadBoardRecord(const std::string& name, long index, std::array<uint8_t, N>& bytes) {
+  const int fd = OpenForReading(BoardDataFile(name));
+  if (fd < 0) return false;
+  const long got = ReadRecordAt(fd, index, N, bytes.data());
+  const int saved = errno;
+  close(fd);
+  if (got == static_cast<long>(N)) return true;
+  errno = got < 0 ? saved : EIO;
+  return false;
+}
+
+// SCHEME.DAT and STRING.DAT must hold their record 0: the run cannot go on without.
+template <std::size_t N>
+void ReadRequiredRecord(const std::string& name, std::array<uint8_t, N>& bytes) {
+  if (!ReadBoardRecord(name, 0, bytes)) FatalIoError(errno, name);
+}
+
+}  // namespace
+
+std::string BoardDataFile(const std::string& name) {
+  return plat::ResolvePath(RenegadeConfig.DataPath + name);
+}
+
+void OpenBoardFiles() {
+  // Step 1, sharing: files opened here never lock, so other nodes may open them too.
+  StartFolder = plat::CurrentFolder();
+  DoorState.InactivitySeconds = 300;
+
+  CloseBoardFiles();
+  OpenFiles.RenegadeDat = OpenRenegadeDat();
+  if (OpenFiles.RenegadeDat < 0) RenegadeDatNotFound();
+  RenegadeConfigBytes config{};
+  if (ReadRecordAt(OpenFiles.RenegadeDat, 0, config.size(), config.data()) !=
+      static_cast<long>(config.size()))
+    RenegadeDatNotFound();
+  RenegadeConfig = DecodeRenegadeConfig(config);
+
+  OpenFiles.UsersDat = OpenForReading(BoardDataFile("USERS.DAT"));
+  if (OpenFiles.UsersDat < 0) {
+    ShowLocal("Could not open USERS.DAT.", 1);
+    CloseBoardFiles();
+    EndProgram(0);
+  }
+
+  // The caller is not known yet: the scheme of record 0 (LoadCallerScheme follows).
+  SchemeRecordBytes scheme{};
+  ReadRequiredRecord("SCHEME.DAT", scheme);
+  SchemeRecord = DecodeSchemeRecord(scheme);
+  StringRecordBytes strings{};
+  ReadRequiredRecord("STRING.DAT", strings);
+  StringRecord = DecodeStringRecord(strings);
+
+  LoadConfiguration();
+
+  const std::string header = SwitchValue("H");
+  HeaderFileName = header.empty() ? "HEADER.ASC" : header + ".ASC";
+  SettleNewsFileNames();
+
+  // The quick pack ends the run itself (CloseAndExit) when there is no index.
+  if (ModeWord != "SETUP" && ModeWord != "PACK" && SwitchPresent("Z")) QuickPack();
+  if (ModeWord.substr(0, 4) == "PACK") return;
+  OpenNewsDatabase();
+}
+
+void LoadCallerScheme() {
+  if (RenegadeUser.ColorScheme == 0) return;  // record 0, read at start-up
+  SchemeRecordBytes scheme{};
+  if (ReadBoardRecord("SCHEME.DAT", RenegadeUser.ColorScheme - 1, scheme) ||
+      ReadBoardRecord("SCHEME.DAT", 0, scheme))
+    SchemeRecord = DecodeSchemeRecord(scheme);
+}

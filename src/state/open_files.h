@@ -1,0 +1,25 @@
+// The board files and the configuration file the run keeps open: RENEGADE.DAT
+// and USERS.DAT from start-up until the mode begins, Bellcast.CFG for the whole
+// run. A descriptor of -1 means the file is not open.
+#pragma once
+
+#include <cstdint>
+
+struct OpenFilesRecord {
+  int RenegadeDat = -1;
+  int UsersDat = -1;
+  int BellcastCfg = -1;
+};
+
+extern OpenFilesRecord OpenFiles;
+
+// Reads record n of the open USERS.DAT into RenegadeUser; false (RenegadeUser
+// unchanged) when n is negative, the file is not open or the record lies
+// beyond the end of the file.
+bool ReadUserRecord(int32_t n);
+// Closes USERS.DAT and RENEGADE.DAT, ignoring errors; safe when they are not open.
+void CloseBoardFiles();
+// Closes Bellcast.CFG, ignoring errors; safe when it is not open.
+void CloseConfigFile();
+// Closes every file above and puts OpenFiles back to its start value.
+void ResetOpenFiles();
