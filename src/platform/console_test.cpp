@@ -1,0 +1,162 @@
+#include "platform/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace plat;
+
+class ConsoleModel : public ::testing::Test {
+ protected:
+  void SetUp() override { ConsoleReset(); }
+  void TearDown() override { ConsoleReset(); }
+};
+
+std::string Trimmed(int row) {
+  std::string text = ConsoleRowText(row);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+TEST_F(ConsoleModel, WritingTheEightiethColumnMovesToTheNextLine) {
+  ConsoleWrite(std::string(79, 'a'));
+  EXPECT_EQ(ConsoleCursorColumn(), 80);
+  EXPECT_EQ(ConsoleCursorRow(), 1);
+  ConsoleWrite("b");
+  EXPECT_EQ(ConsoleCursorColumn(), 1);
+  EXPECT_EQ(ConsoleCursorRow(), 2);
+  EXPECT_EQ(ConsoleCellAt(80, 1).Char, 'b');
+  ConsoleWrite("c");
+  EXPECT_EQ(ConsoleCellAt(1, 2).Char, 'c');
+}
+
+TEST_F(ConsoleModel, ControlCharactersActAsOnAPc) {
+  ConsoleWrite("abc\b\bX");
+  EXPECT_EQ(Trimmed(1), "aXc");
+  ConsoleWrite("\rZ");
+  EXPECT_EQ(Trimmed(1), "ZXc");
+  ConsoleWrite("\nq");  // LF keeps the column
+  EXPECT_EQ(ConsoleCellAt(2, 2).Char, 'q');
+  ConsoleWrite("\r\b\b");  // BS stops at the window's left edge
+  EXPECT_EQ(ConsoleCursorColumn(), 1);
+  ConsoleWrite("\a");  // BEL changes no cell
+  EXPECT_EQ(Trimmed(2), " q");
+  ConsoleWrite("\x1b");  // other controls are glyphs
+  EXPECT_EQ(ConsoleCellAt(1, 2).Char, 0x1B);
+}
+
+TEST_F(ConsoleModel, ScrollingAtTheBottomMovesTheScreenUp) {
+  for (int i = 1; i <= 26; ++i) {
+    ConsoleWrite("line " + std::to_string(i));
+    if (i < 26) ConsoleNewLine();
+  }
+  EXPECT_EQ(Trimmed(1), "line 2");
+  EXPECT_EQ(Trimmed(25), "line 26");
+  EXPECT_EQ(ConsoleCursorRow(), 25);
+}
+
+TEST_F(ConsoleModel, ScrollingInsideAWindowLeavesTheOtherRowsAlone) {
+  ConsoleGotoXY(1, 25);
+  ConsoleWrite("status row");
+  ConsoleGotoXY(1, 1);
+  ConsoleWrite("top row");
+  ConsoleSetWindow(1, 2, 80, 24);
+  EXPECT_EQ(ConsoleCursorRow(), 2);
+  for (int i = 1; i <= 30; ++i) {
+    ConsoleWrite("w" + std::to_string(i));
+    ConsoleNewLine();
+  }
+  EXPECT_EQ(Trimmed(25), "status row");
+  EXPECT_EQ(Trimmed(1), "top row");
+  EXPECT_EQ(Trimmed(23), "w30");
+  EXPECT_EQ(Trimmed(24), "");
+  EXPECT_EQ(ConsoleCursorRow(), 24);
+}
+
+TEST_F(ConsoleModel, ANarrowWindowWrapsAtItsRightEdge) {
+  ConsoleSetWindow(10, 5, 14, 6);
+  ConsoleWrite("abcdefgh");
+  EXPECT_EQ(ConsoleRowText(5).substr(9, 5), "abcde");
+  EXPECT_EQ(ConsoleRowText(6).substr(9, 3), "fgh");
+  EXPECT_EQ(ConsoleCellAt(15, 5).Char, ' ');
+  EXPECT_EQ(ConsoleWhereX(), 4);
+  EXPECT_EQ(ConsoleWhereY(), 2);
+  ConsoleWrite("ij");  // fills row 6, scrolls the two-row window
+  EXPECT_EQ(ConsoleRowText(5).substr(9, 5), "fghij");
+  EXPECT_EQ(ConsoleRowText(6).substr(9, 5), "     ");
+}
+
+TEST_F(ConsoleModel, GotoXYIsRelativeToTheWindow) {
+  ConsoleSetWindow(5, 3, 40, 10);
+  ConsoleGotoXY(2, 3);
+  EXPECT_EQ(ConsoleCursorColumn(), 6);
+  EXPECT_EQ(ConsoleCursorRow(), 5);
+  EXPECT_EQ(ConsoleWhereX(), 2);
+  EXPECT_EQ(ConsoleWhereY(), 3);
+  ConsoleGotoXY(37, 1);  // outside the window: ignored
+  EXPECT_EQ(ConsoleWhereX(), 2);
+  ConsoleGotoXY(0, 1);
+  EXPECT_EQ(ConsoleWhereX(), 2);
+  ConsoleSetWindow(50, 1, 40, 2);  // impossible: ignored
+  int l, t, r, b;
+  ConsoleGetWindow(l, t, r, b);
+  EXPECT_EQ(l, 5);
+  EXPECT_EQ(t, 3);
+  EXPECT_EQ(r, 40);
+  EXPECT_EQ(b, 10);
+}
+
+TEST_F(ConsoleModel, ClearToEndOfLineUsesTheAttributeAndStopsAtTheWindowEdge) {
+  ConsoleWrite(std::string(80, 'x'));
+  ConsoleSetWindow(1, 1, 60, 25);
+  ConsoleGotoXY(10, 1);
+  ConsoleSetTextBackground(1);
+  ConsoleClearToEndOfLine();
+  EXPECT_EQ(ConsoleRowText(1), std::string(9, 'x') + std::string(51, ' ') + std::string(20, 'x'));
+  EXPECT_EQ(ConsoleCellAt(10, 1).Attr, 0x17);
+  EXPECT_EQ(ConsoleCellAt(9, 1).Attr, 0x07);
+  EXPECT_EQ(ConsoleCellAt(61, 1).Attr, 0x07);
+  EXPECT_EQ(ConsoleWhereX(), 10);  // the cursor stays
+}
+
+TEST_F(ConsoleModel, ClearScreenClearsTheWindowOnly) {
+  ConsoleWrite("keep me");
+  ConsoleSetWindow(1, 2, 80, 25);
+  ConsoleWrite("gone");
+  ConsoleClearScreen();
+  EXPECT_EQ(Trimmed(1), "keep me");
+  EXPECT_EQ(Trimmed(2), "");
+  EXPECT_EQ(ConsoleCursorRow(), 2);
+  EXPECT_EQ(ConsoleCursorColumn(), 1);
+}
+
+TEST_F(ConsoleModel, ColoursFollowThePcAttributeRules) {
+  struct Case {
+    int fg, bg;
+    uint8_t attr;
+  } cases[] = {{15, 0, 0x0F}, {9, 4, 0x49}, {16 + 14, 1, 0x9E}, {3, 7 + 8, 0x73}};
+  for (const auto& c : cases) {
+    ConsoleSetAttr(7);
+    ConsoleSetTextColor(c.fg);
+    ConsoleSetTextBackground(c.bg);
+    EXPECT_EQ(ConsoleAttr(), c.attr) << c.fg << "/" << c.bg;
+  }
+  ConsoleSetAttr(0x1E);
+  ConsoleWrite("A");
+  EXPECT_EQ(ConsoleCellAt(1, 1).Attr, 0x1E);
+}
+
+TEST_F(ConsoleModel, InsertStateAndCursorShapeAreKept) {
+  EXPECT_FALSE(ConsoleInsertState());
+  ConsoleSetInsertState(true);
+  EXPECT_TRUE(ConsoleInsertState());
+  ConsoleSetCursorShape(true);
+  EXPECT_TRUE(ConsoleCursorBlock());
+  ConsoleReset();
+  EXPECT_FALSE(ConsoleInsertState());
+  EXPECT_FALSE(ConsoleCursorBlock());
+}
+
+}  // namespace
