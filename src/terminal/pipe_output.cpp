@@ -4,11 +4,15 @@
 
 #include "platform/caller_line.h"
 #include "platform/console.h"
+#include "state/board_records.h"
+#include "terminal/doorkit/doorkit.h"
+#include "terminal/prompts.h"
 #include "terminal/text.h"
 
 namespace {
 
 constexpr uint16_t kNoLineEnd = 90;
+constexpr uint16_t kFileMode = 90, kCutMode = 95, kReaderMode = 100;
 
 // Value of the colour code at text[i] (a bar, 0/1/2 and one more character),
 // or -1 when there is none there. `highest` is 23 locally and 24 for the caller.
@@ -54,6 +58,92 @@ void LocalTextColor(int colour) { plat::ConsoleSetTextColor(colour); }
 
 void LocalTextBackground(int colour) { plat::ConsoleSetTextBackground(colour & 7); }
 
+void ShowLocalQuiet(std::string_view text, uint16_t line_ends) { ShowLocalOnly(text, line_ends); }
+
 void ShowLocal(std::string_view text, uint16_t line_ends) {
   ShowLocalOnly(text, line_ends);
+  // Sysop-only text never reaches a remote caller; the sysop can still read it
+  // as a plain line on stderr (the platform decides whether stderr is safe).
+  if (plat::LineAttached()) {
+    const std::string plain = StripColorCodes(text);
+    if (!plain.empty()) plat::SysopLog(plain);
+  }
+}
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// One ordinary character to the caller (kit open) or the local console.
+void ShowOne(char c, bool kit_open) {
+  if (kit_open) {
+    KitWrite(std::string_view(&c, 1));
+  } else {
+    plat::ConsoleWriteChar(static_cast<uint8_t>(c));
+  }
+}
+
+}  // namespace
+
+void ShowCaller(std::string_view text, uint16_t mode) {
+  const bool kit_open = DoorState.Active != 0;
+  bool centred = false;
+  if (text.substr(0, 3) == "|CL") {
+    text.remove_prefix(3);
+    centred = true;
+    if (kit_open) {
+      KitSetBackground(TextToNumber(LastBackgroundCode(text)));
+      KitClearToEndOfLine();
+      const int blanks = 40 - VisibleWidth(text) / 2;
+      if (blanks >= 1) KitWrite(std::string(static_cast<std::size_t>(blanks), ' '));
+    }
+  }
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (mode == kFileMode && c == '^') {
+      // A caret with a digit is a scheme colour; a caret without one is not shown.
+      if (i + 1 < text.size() && IsDigit(text[i + 1])) {
+        const uint8_t attr = SchemeRecord.Color(text[i + 1] - '0');
+        if (kit_open) {
+          KitSetAttribute(attr);
+        } else {
+          plat::ConsoleSetAttr(attr);
+        }
+        i += 2;
+      } else {
+        i += 1;
+      }
+      continue;
+    }
+    if (mode == kFileMode && text.substr(i, 3) == "%PA") {
+      DoorState.LineCount = 255;
+      PagePause("0");
+      i += 3;
+      continue;
+    }
+    if (const int value = ColourCodeAt(text, i, 24); value >= 0) {
+      if (value < 16) {
+        if (kit_open) KitSetForeground(value); else LocalTextColor(value);
+      } else {
+        if (kit_open) KitSetBackground(value); else LocalTextBackground(value - 16);
+      }
+      i += 3;
+      continue;
+    }
+    if (mode != kCutMode || plat::ConsoleCursorColumn() < plat::kScreenColumns) ShowOne(c, kit_open);
+    ++i;
+  }
+  if (mode == kReaderMode && centred) {
+    for (int guard = 0; plat::ConsoleCursorColumn() < plat::kScreenColumns && guard < 80; ++guard)
+      ShowOne(' ', kit_open);
+    KitWrite(" ");
+  }
+  if (mode == kFileMode || mode == kCutMode || mode == kReaderMode) return;
+  for (uint16_t n = 0; n < mode; ++n) {
+    if (kit_open) {
+      KitWriteLine("", 1);
+    } else {
+      plat::ConsoleNewLine();
+    }
+  }
 }

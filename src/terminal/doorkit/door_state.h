@@ -5,6 +5,21 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/key_decoder.h"
+
+// The kit's own bookkeeping between operations (not read by the program).
+struct KitInternalsRecord {
+  bool CallerAttrKnown = false;  // false: the caller's colours are unknown, send them in full
+  uint8_t CallerAttr = 7;        // the attribute the caller's terminal shows now
+  std::string StuffedKeys;       // KitStuffKeys queue, taken before any other key
+  plat::KeyDecoderRecord LineKeys;  // decodes the caller's escape sequences
+  std::string DecodedKeys;       // keys decoded from the caller, not yet taken
+  int64_t PendingSinceMs = 0;    // when an unfinished escape sequence began
+  bool ClockRunning = false;     // the time-left count-down runs
+  int64_t ClockMarkMs = 0;       // monotonic time up to which SecondsLeft is counted
+  uint8_t StatusRow = 0;         // the status row KitOpen was given (the kit draws none)
+};
+
 struct DoorStateRecord {
   std::string RealName;               // at most 35
   std::string Handle;                 // at most 35
@@ -28,8 +43,12 @@ struct DoorStateRecord {
   uint8_t Active = 0;
   int32_t ComPort = 0;
   int32_t Baud = 0;
+  KitInternalsRecord Kit;
 };
 
 extern DoorStateRecord DoorState;
 
+// Puts the kit's start values back (Environment from the kernel release).
 void ResetDoorState();
+// The AllowedKeys start value: the 95 printable characters from blank to tilde.
+std::string PrintableKeys();

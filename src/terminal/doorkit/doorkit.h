@@ -2,6 +2,20 @@
 // While the kit is closed (DoorState.Active 0) every output operation does
 // nothing and sets DoorState.ErrorCode to 1. Everything sent to the caller is
 // mirrored on the local console.
+//
+// Who owns the terminal on stdin/stdout: at the start of a door run the startup
+// code sets the local console to Held (plat::ConsoleSetOutput), so nothing is
+// drawn before DOOR.SYS is read. KitOpen then decides: a local connection
+// (port 0 or speed 0) turns a Held console into Drawn (the terminal is the local
+// console, keys from the local keyboard); a remote caller gets stdin/stdout as
+// the caller's line (plat::LineAttach(0, 1), unless a line is attached already,
+// as tests do with a socket pair) and the console becomes Memory. When the run
+// ends before any connection was opened, startup (FinishRun) turns a console
+// still Held into Drawn so that the sysop sees why it stopped.
+//
+// Colours: the local console's attribute is the kit's current colour; the
+// caller is sent only the part of it that changed (ANSI SGR or AVATAR ^V^A).
+// RIP callers are sent ANSI.
 #pragma once
 
 #include <cstdint>
@@ -10,28 +24,50 @@
 
 #include "terminal/doorkit/door_state.h"
 
-void KitReadDoorSys(const std::string& folder);   // ErrorCode 9 when it cannot be opened
+// Reads <folder>DOOR.SYS (52-line layout) into DoorState; a line that cannot be
+// read leaves its field alone. ErrorCode 9 when the file cannot be opened.
+void KitReadDoorSys(const std::string& folder);
+// Stores the caller's values, takes the terminal (see above), starts the time-left clock.
 void KitOpen(int32_t port, int32_t speed, int32_t locked_speed, const std::string& real_name,
              const std::string& handle, int32_t seconds_left, uint8_t emulation, uint8_t status_row);
+// KitOpen with the values DoorState holds (after KitReadDoorSys).
 void KitReopen(uint8_t status_row);
+// The characters as they are, to the caller and the local console.
 void KitWrite(std::string_view text);
+// KitWrite, then count line ends (CR LF); DoorState.LineCount grows by count.
 void KitWriteLine(std::string_view text, uint16_t count);
+// Form feed (plain, AVATAR) or ESC[2J ESC[H (ANSI); LineCount := 1.
 void KitClearScreen();
+// ESC[K (ANSI) or ^V^G (AVATAR); plain text: nothing, ErrorCode 10.
 void KitClearToEndOfLine();
+// The whole attribute; plain text: nothing, ErrorCode 10.
 void KitSetAttribute(uint8_t attribute);
+// Foreground 0-15, background kept.
 void KitSetForeground(int colour);
+// Upper four bits := colour mod 16 (24: blink on background 0), foreground kept.
 void KitSetBackground(int colour);
-char KitReadKey();                     // ends the run on carrier loss, time or inactivity
+// The next key: stuffed keys, then the local keyboard, then the caller (extended
+// keys as 0 and the scan code). Flushes output first. While it waits it counts
+// the time left down and ends the run (exit code 0, after a notice of its own)
+// when the time is used up or no key came for DoorState.InactivitySeconds
+// (scaled by BELLCAST_DELAY_SCALE when that is above 0), and without a notice
+// when carrier is lost. With the kit closed it reads local keys only.
+char KitReadKey();
+// A typed line: upper-casing, DoorState.AllowedKeys, backspace, tab, Ctrl-X,
+// Ctrl-Y, Enter (not echoed); echoed through KitWrite.
 std::string KitReadLine(uint8_t max_length, bool upper_case);
-bool KitKeyWaiting();
-void KitFlushInput();
-void KitStuffKeys(std::string_view keys);
-void KitSetDtr(bool raised);
-void KitSetClockRunning(bool running);
+bool KitKeyWaiting();                  // a key is waiting anywhere, not taken
+void KitFlushInput();                  // drops every waiting key, stuffed ones included
+void KitStuffKeys(std::string_view keys);  // KitReadKey returns these next
+void KitSetDtr(bool raised);           // false hangs up a remote caller; nothing locally
+void KitSetClockRunning(bool running);  // stops / restarts the time-left count-down
+// <name>.ANS/.AVT/.RIP/.ASC/.MSG by emulation (any extension dropped), sent as
+// it is (up to a DOS end-of-file mark) and mirrored locally; ErrorCode 9 when none.
 void KitShowFile(const std::string& file_name);
-void KitCursor(int count, char direction);
-void KitWriteDoorSys(const std::string& folder);
-void KitWriteDorinfo(const std::string& folder);
+void KitCursor(int count, char direction);  // U, D, L or R; locally kept within 80 x 25
+void KitWriteDoorSys(const std::string& folder);  // 52-line DOOR.SYS, CR LF lines
+void KitWriteDorinfo(const std::string& folder);  // DORINFO1.DEF, CR LF lines
+// Flushes, releases the line, clears the status row, local colour 7, EndProgram(0).
 [[noreturn]] void KitShutdown();
 
 // Whether the connection is local (DOOR.SYS COM0 or speed 0, or KitOpen with

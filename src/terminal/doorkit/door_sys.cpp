@@ -1,0 +1,182 @@
+// The drop files: DOOR.SYS read and written in its published 52-line layout,
+// DORINFO1.DEF written in its published 13-line layout. Lines end in CR LF when
+// written; on reading, LF-only lines, trailing blanks and short files are taken.
+// A line that cannot be read leaves its DoorState field at the value it had.
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "platform/ending.h"
+#include "platform/files.h"
+#include "state/board_records.h"
+#include "terminal/doorkit/doorkit.h"
+#include "terminal/text.h"
+
+namespace {
+
+constexpr std::size_t kNameLength = 35;
+constexpr std::size_t kDateLength = 8;
+
+std::string InFolder(const std::string& folder, const char* name) {
+  if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder + name;
+  return folder + "\\" + name;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char c : text) {
+    if (c == '\x1a') break;  // DOS end-of-file mark
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  for (auto& l : lines) {
+    const std::size_t end = l.find_last_not_of(" \t\r");
+    l.erase(end == std::string::npos ? 0 : end + 1);
+    const std::size_t start = l.find_first_not_of(" \t");
+    l.erase(0, start == std::string::npos ? l.size() : start);
+  }
+  return lines;
+}
+
+// A whole non-negative decimal number, or nothing.
+std::optional<int64_t> Number(const std::string& text) {
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  int64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+template <typename T>
+void ReadNumber(const std::string& text, T& field, int64_t highest) {
+  if (const auto value = Number(text); value && *value <= highest) field = static_cast<T>(*value);
+}
+
+// "COM1:", "COM1" or a bare number.
+void ReadPort(std::string text, int32_t& port) {
+  text = UpperCase(text);
+  if (text.rfind("COM", 0) == 0) text.erase(0, 3);
+  if (!text.empty() && text.back() == ':') text.pop_back();
+  ReadNumber(text, port, INT32_MAX);
+}
+
+}  // namespace
+
+void KitReadDoorSys(const std::string& folder) {
+  const std::optional<std::string> content =
+      plat::ReadWholeFile(plat::ResolvePath(InFolder(folder, "DOOR.SYS")));
+  if (!content) {
+    DoorState.ErrorCode = 9;
+    return;
+  }
+  DoorState.ErrorCode = 0;
+  std::vector<std::string> lines = SplitLines(*content);
+  lines.resize(52);  // missing lines read as empty and change nothing
+  auto line = [&](int n) -> const std::string& { return lines[static_cast<std::size_t>(n - 1)]; };
+  ReadPort(line(1), DoorState.ComPort);
+  ReadNumber(line(2), DoorState.Baud, INT32_MAX);
+  ReadNumber(line(4), DoorState.Node, 255);
+  if (!line(10).empty()) {
+    DoorState.RealName = CutTo(line(10), kNameLength);
+    DoorState.Handle = DoorState.RealName;
+  }
+  ReadNumber(line(15), DoorState.SecurityLevel, INT32_MAX);
+  ReadNumber(line(16), DoorState.TotalCalls, INT32_MAX);
+  if (line(17).size() == kDateLength) DoorState.LastCallDate = line(17);
+  ReadNumber(line(18), DoorState.SecondsLeft, INT32_MAX);
+  if (!line(20).empty()) DoorState.Emulation = UpperCase(line(20)) == "GR" ? 1 : 0;
+  ReadNumber(line(21), DoorState.PageLength, 255);
+  ReadNumber(line(26), DoorState.UserNumber, INT32_MAX);
+}
+
+namespace {
+
+void WriteLines(const std::string& folder, const char* name, const std::vector<std::string>& lines) {
+  const std::string path = plat::ResolvePath(InFolder(folder, name));
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) FatalIoError(errno, name);
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  const int write_error = errno;
+  if (std::fclose(file) != 0 || !written) FatalIoError(written ? errno : write_error, name);
+}
+
+std::string YesNo(bool yes) { return yes ? "Y" : "N"; }
+
+}  // namespace
+
+void KitWriteDoorSys(const std::string& folder) {
+  const auto& d = DoorState;
+  const std::string speed = NumberToText(d.Baud);
+  const std::string minutes = NumberToText(d.SecondsLeft / 60);
+  const std::vector<std::string> lines = {
+      "COM" + NumberToText(KitLocalConnection() ? 0 : d.ComPort) + ":",  // 1 port
+      speed,                                                            // 2 speed
+      "8",                                                              // 3 data bits
+      NumberToText(d.Node),                                             // 4 node
+      speed,                                                            // 5 locked speed
+      "Y", "N", "N", "N",                                  // 6-9 screen, printer, bell, alarm
+      d.RealName,                                          // 10 full name
+      "", "", "",                                          // 11-13 city, phones
+      "",                                                  // 14 password (never written)
+      NumberToText(d.SecurityLevel),                       // 15
+      NumberToText(d.TotalCalls),                          // 16
+      d.LastCallDate,                                      // 17
+      NumberToText(d.SecondsLeft),                         // 18
+      minutes,                                             // 19
+      d.Emulation == 0 ? "NG" : "GR",                      // 20 graphics
+      NumberToText(d.PageLength),                          // 21
+      "N",                                                 // 22 expert mode
+      "", "",                                              // 23-24 conferences
+      "12/31/99",                                          // 25 expiry date
+      NumberToText(d.UserNumber),                          // 26 user record
+      "Z",                                                 // 27 protocol
+      "0", "0", "0", "9999",                               // 28-31 transfers
+      "01/01/80",                                          // 32 birth date
+      "", "",                                              // 33-34 folders
+      "Sysop",                                             // 35 sysop's name
+      d.Handle,                                            // 36 alias
+      "00:00",                                             // 37 event time
+      "Y",                                                 // 38 error correcting
+      YesNo(false),                                        // 39 ANSI in NG mode
+      "Y",                                                 // 40 record locking
+      "7",                                                 // 41 default colour
+      "0",                                                 // 42 time credits
+      d.LastCallDate,                                      // 43 last new-files scan
+      "00:00", "00:00",                                    // 44-45 call times
+      "9999", "0", "0", "0",                               // 46-49 file limits, totals
+      "", "0", "0"};                                       // 50-52 comment, doors, messages
+  WriteLines(folder, "DOOR.SYS", lines);
+}
+
+void KitWriteDorinfo(const std::string& folder) {
+  const auto& d = DoorState;
+  const std::size_t blank = d.RealName.find(' ');
+  const std::string first = d.RealName.substr(0, blank);
+  const std::string last = blank == std::string::npos ? "" : d.RealName.substr(blank + 1);
+  const bool local = KitLocalConnection();
+  const int graphics = d.Emulation == 2 ? 2 : (d.Emulation == 0 ? 0 : 1);
+  const std::vector<std::string> lines = {
+      StripSchemeCodes(RenegadeConfig.BoardName),                  // 1 board name
+      "Sysop", "",                                                 // 2-3 sysop's names
+      "COM" + NumberToText(local ? 0 : d.ComPort),                 // 4 port
+      NumberToText(local ? 0 : d.Baud) + " BAUD,N,8,1",            // 5 speed
+      "0",                                                         // 6 network
+      UpperCase(first), UpperCase(last),                           // 7-8 caller's names
+      "",                                                          // 9 city
+      NumberToText(graphics),                                      // 10 emulation
+      NumberToText(d.SecurityLevel),                               // 11
+      NumberToText(d.SecondsLeft / 60),                            // 12 minutes left
+      "-1"};                                                       // 13 FOSSIL in use
+  WriteLines(folder, "DORINFO1.DEF", lines);
+}

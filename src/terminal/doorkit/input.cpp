@@ -1,0 +1,135 @@
+// Keys through the kit: the stuffed queue first, then the local keyboard, then
+// the caller's line (its escape sequences decoded into PC extended keys, as the
+// local keyboard's are). While KitReadKey waits it watches the caller's time
+// left, the inactivity limit and carrier; each ends the run with exit code 0.
+#include <time.h>
+
+#include "platform/caller_line.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/ending.h"
+#include "terminal/doorkit/doorkit.h"
+#include "terminal/doorkit/kit_internal.h"
+#include "terminal/text.h"
+
+namespace {
+
+constexpr int kPollMs = 50;          // one round of waiting for a key
+constexpr int64_t kLineEscWaitMs = 250;  // a lone Esc from the caller, given line delays
+
+// Decodes bytes from the caller into keys; notes when an escape sequence begins.
+void FeedLineBytes(std::string_view bytes) {
+  KitInternalsRecord& kit = DoorState.Kit;
+  if (bytes.empty()) return;
+  const bool was_pending = plat::DecoderPending(kit.LineKeys);
+  plat::DecodeKeyBytes(kit.LineKeys, bytes, kit.DecodedKeys);
+  if (plat::DecoderPending(kit.LineKeys) && !was_pending) kit.PendingSinceMs = plat::MonotonicMs();
+}
+
+// Takes every byte the caller's line has ready into the decoder.
+void TakeLineBytes() {
+  std::string bytes;
+  while (plat::LineByteWaiting()) {
+    const int b = plat::LineReadByte(0);
+    if (b < 0) break;
+    bytes += static_cast<char>(b);
+  }
+  FeedLineBytes(bytes);
+}
+
+// A pending Esc from the caller is delivered once the Esc wait is over.
+void EndEscWait() {
+  KitInternalsRecord& kit = DoorState.Kit;
+  if (plat::DecoderPending(kit.LineKeys) &&
+      plat::MonotonicMs() - kit.PendingSinceMs >= kLineEscWaitMs)
+    plat::DecodeKeyTimeout(kit.LineKeys, kit.DecodedKeys);
+}
+
+// The next key if one is there, else -1.
+int TakeKey() {
+  KitInternalsRecord& kit = DoorState.Kit;
+  if (!kit.StuffedKeys.empty()) {
+    const auto key = static_cast<unsigned char>(kit.StuffedKeys.front());
+    kit.StuffedKeys.erase(0, 1);
+    return key;
+  }
+  if (plat::ConsoleKeyPressed()) return plat::ConsoleReadKey() & 0xFF;
+  if (!kit.DecodedKeys.empty()) {
+    const auto key = static_cast<unsigned char>(kit.DecodedKeys.front());
+    kit.DecodedKeys.erase(0, 1);
+    return key;
+  }
+  return -1;
+}
+
+// The kit's own notice to the caller before it ends the run.
+[[noreturn]] void EndWithNotice(std::string_view notice) {
+  KitWriteLine("", 1);
+  KitWrite(notice);
+  KitWriteLine("", 1);
+  KitFlushOutput();
+  EndProgram(0);
+}
+
+int64_t InactivityLimitMs() {
+  int64_t limit = int64_t{DoorState.InactivitySeconds} * 1000;
+  // BELLCAST_DELAY_SCALE shortens the limit for tests; 0 (no delays) leaves it as it is.
+  const double scale = plat::DelayScale();
+  if (scale > 0) limit = static_cast<int64_t>(static_cast<double>(limit) * scale);
+  return limit;
+}
+
+void Nap() {
+  timespec pause{0, kPollMs * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
+}  // namespace
+
+char KitReadKey() {
+  KitFlushOutput();
+  const int64_t waiting_since = plat::MonotonicMs();
+  for (;;) {
+    const bool watching = DoorState.Active != 0;
+    if (watching && KitHasLine()) TakeLineBytes();
+    if (const int key = TakeKey(); key >= 0) return static_cast<char>(key);
+    if (watching) {
+      if (plat::SignalReceived() || (KitHasLine() && !plat::LineCarrier())) EndProgram(0);
+      KitCountTime();
+      if (DoorState.Kit.ClockRunning && DoorState.SecondsLeft <= 0)
+        EndWithNotice("Your time for this call is used up. Returning you to the board...");
+      if (plat::MonotonicMs() - waiting_since >= InactivityLimitMs())
+        EndWithNotice(Format("No key pressed for %d seconds. Returning you to the board...",
+                             DoorState.InactivitySeconds));
+    }
+    if (watching && KitHasLine()) {
+      const int b = plat::LineReadByte(kPollMs);
+      if (b == -2) EndProgram(0);
+      if (b >= 0) FeedLineBytes(std::string(1, static_cast<char>(b)));
+      EndEscWait();
+    } else {
+      Nap();
+    }
+  }
+}
+
+bool KitKeyWaiting() {
+  KitInternalsRecord& kit = DoorState.Kit;
+  if (DoorState.Active && KitHasLine()) {
+    TakeLineBytes();
+    EndEscWait();
+  }
+  return !kit.StuffedKeys.empty() || plat::ConsoleKeyPressed() || !kit.DecodedKeys.empty() ||
+         plat::DecoderPending(kit.LineKeys);
+}
+
+void KitFlushInput() {
+  KitInternalsRecord& kit = DoorState.Kit;
+  kit.StuffedKeys.clear();
+  while (plat::ConsoleKeyPressed()) plat::ConsoleReadKey();
+  if (KitHasLine()) plat::LineDiscardInput();
+  kit.LineKeys = plat::KeyDecoderRecord{};
+  kit.DecodedKeys.clear();
+}
+
+void KitStuffKeys(std::string_view keys) { DoorState.Kit.StuffedKeys += keys; }

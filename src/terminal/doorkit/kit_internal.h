@@ -1,0 +1,20 @@
+// Helpers shared by the kit's own files; not for the rest of the program.
+#pragma once
+
+#include <string_view>
+
+// False (and DoorState.ErrorCode 1) while the kit is closed; else ErrorCode 0.
+bool KitBegin();
+// Whether a remote caller's line carries the kit's output.
+bool KitHasLine();
+// Bytes to the caller's line as they are (nothing without a line).
+void KitSend(std::string_view bytes);
+// Brings the caller's colours in line with the local console's attribute.
+void KitSyncColour();
+// Flushes the caller's line and the local console (before every wait and ending).
+void KitFlushOutput();
+// Counts the time passed since the last count into DoorState.SecondsLeft
+// (whole seconds, while the clock runs).
+void KitCountTime();
+// Carries out a display file's ANSI and AVATAR/0 codes on the local console.
+void MirrorDisplayBytes(std::string_view bytes);

@@ -1,0 +1,119 @@
+// Output through the kit: everything goes to the caller through the emulation
+// and is mirrored on the local console. The local console's attribute is the
+// kit's current colour; the caller is sent only what changed.
+#include <algorithm>
+
+#include "platform/caller_line.h"
+#include "platform/console.h"
+#include "terminal/doorkit/doorkit.h"
+#include "terminal/doorkit/emulation.h"
+#include "terminal/doorkit/kit_internal.h"
+
+bool KitBegin() {
+  if (!DoorState.Active) {
+    DoorState.ErrorCode = 1;
+    return false;
+  }
+  DoorState.ErrorCode = 0;
+  return true;
+}
+
+bool KitHasLine() { return plat::LineAttached(); }
+
+void KitSend(std::string_view bytes) {
+  if (KitHasLine() && !bytes.empty()) plat::LineWrite(bytes);
+}
+
+void KitSyncColour() {
+  KitInternalsRecord& kit = DoorState.Kit;
+  const uint8_t attr = plat::ConsoleAttr();
+  if (DoorState.Emulation == kEmulationPlain) return;
+  KitSend(AttributeChange(DoorState.Emulation, kit.CallerAttrKnown, kit.CallerAttr, attr));
+  kit.CallerAttr = attr;
+  kit.CallerAttrKnown = true;
+}
+
+void KitFlushOutput() {
+  if (KitHasLine()) plat::LineFlush();
+  plat::ConsoleFlush();
+}
+
+void KitWrite(std::string_view text) {
+  if (!KitBegin()) return;
+  KitSyncColour();
+  KitSend(text);
+  plat::ConsoleWrite(text);
+}
+
+void KitWriteLine(std::string_view text, uint16_t count) {
+  if (!KitBegin()) return;
+  KitWrite(text);
+  for (uint16_t i = 0; i < count; ++i) {
+    KitSend("\r\n");
+    plat::ConsoleNewLine();
+  }
+  DoorState.LineCount = static_cast<uint16_t>(DoorState.LineCount + count);
+}
+
+void KitClearScreen() {
+  if (!KitBegin()) return;
+  KitSyncColour();
+  KitSend(ClearScreenBytes(DoorState.Emulation));
+  plat::ConsoleClearScreen();
+  DoorState.LineCount = 1;
+}
+
+void KitClearToEndOfLine() {
+  if (!KitBegin()) return;
+  if (DoorState.Emulation == kEmulationPlain) {
+    DoorState.ErrorCode = 10;
+    return;
+  }
+  KitSyncColour();
+  KitSend(ClearToEndOfLineBytes(DoorState.Emulation));
+  plat::ConsoleClearToEndOfLine();
+}
+
+void KitSetAttribute(uint8_t attribute) {
+  if (!KitBegin()) return;
+  if (DoorState.Emulation == kEmulationPlain) {
+    DoorState.ErrorCode = 10;
+    return;
+  }
+  plat::ConsoleSetAttr(attribute);
+  KitSyncColour();
+}
+
+void KitSetForeground(int colour) {
+  if (!KitBegin()) return;
+  plat::ConsoleSetAttr(static_cast<uint8_t>((plat::ConsoleAttr() & 0xF0) | (colour & 0x0F)));
+  KitSyncColour();
+}
+
+void KitSetBackground(int colour) {
+  if (!KitBegin()) return;
+  // The upper four bits become colour mod 16: 0-7 and 16-23 are backgrounds
+  // 0-7, 24 is the blink bit on background 0.
+  plat::ConsoleSetAttr(
+      static_cast<uint8_t>((plat::ConsoleAttr() & 0x0F) | ((colour & 0x0F) << 4)));
+  KitSyncColour();
+}
+
+void KitCursor(int count, char direction) {
+  if (!KitBegin() || count <= 0) return;
+  count = std::min(count, plat::kScreenColumns);
+  int column = plat::ConsoleCursorColumn(), row = plat::ConsoleCursorRow();
+  switch (direction) {
+    case 'U': case 'u': row -= count; break;
+    case 'D': case 'd': row += count; break;
+    case 'L': case 'l': column -= count; break;
+    case 'R': case 'r': column += count; break;
+    default: return;
+  }
+  column = std::clamp(column, 1, plat::kScreenColumns);
+  row = std::clamp(row, 1, plat::kScreenRows);
+  int left, top, right, bottom;
+  plat::ConsoleGetWindow(left, top, right, bottom);
+  plat::ConsoleGotoXY(column - left + 1, row - top + 1);
+  KitSend(CursorMoveBytes(DoorState.Emulation, count, direction));
+}
