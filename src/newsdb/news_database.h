@@ -6,7 +6,7 @@
 //
 // Safety model.
 // - Every writer (append, rewrite in place, text replacement, pack) holds an
-//   exclusive flock on the lock file <index name>.LCK beside the index while it
+//   exclusive flock on the lock file <base>.LCK beside the index while it
 //   works, and works on the files the names designate at that moment (a run
 //   that opened them earlier picks up a generation swapped in since). Openers
 //   take the same lock shared while they open the two files together; the
@@ -14,7 +14,7 @@
 //   one generation with the text file of another.
 // - A new item's FirstLine is computed under that lock when it is written.
 // - Rebuilt files are written completely under new names, flushed to disk, and
-//   swapped in by rename behind a commit note <index name>.SWP; a run that
+//   swapped in by rename behind a commit note <base>.SWP; a run that
 //   finds the note finishes the swap before it opens anything, so a crash at
 //   any moment leaves the old database or the new one, whole (see news_swap.h).
 // - Failing to open an existing index or text file for any reason but its
@@ -22,24 +22,26 @@
 //   emptied.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "newsdb/text_lines.h"
+
 inline constexpr int kMaxItemLines = 200;      // lines of one item (the reading and editing buffers)
-inline constexpr int kMaxTextLineLength = 255; // characters of one text line
+inline constexpr std::size_t kMaxTextLineLength = 255;  // characters of one text line
 inline constexpr int32_t kLastFirstLine = 65535; // NewsItem.FirstLine holds 16 bits
 
 struct NewsDatabaseRecord {
   int IndexFd = -1;            // the index, open for reading and writing
   int TextFd = -1;             // the text file, open for reading
   int32_t Position = 0;        // index position just after the record last read or written
-  int32_t LinesConsumed = 0;   // text lines consumed by the current forward pass
-  int64_t TextOffset = 0;      // byte offset in the text file of the next unread byte
-  std::string TextBuffer;      // bytes read ahead from TextOffset
+  TextLineReader Pass;         // the forward pass over TextFd (lines consumed, read-ahead)
   int LockFd = -1;             // the lock file while a lock is held
-  int LockDepth = 0;           // nested holders of the exclusive lock
+  int LockDepth = 0;           // nested holds of the lock in this run
+  bool LockExclusive = false;  // the lock is held exclusively
   // Test aid: when not 0, the run kills itself (SIGKILL) just before the
   // KillAtStep-th durable step (write, flush, rename, unlink) of a rebuild.
   uint32_t KillAtStep = 0;
@@ -49,7 +51,7 @@ struct NewsDatabaseRecord {
 extern NewsDatabaseRecord NewsDatabase;
 
 // Sets IndexFileName and TextFileName: <L value>.IDX/.DAT, or BELLCAST.IDX/.DAT
-// without /L, both upper case; ScratchFileName becomes BCAST.<DoorState.Node>.
+// without /L, both upper case.
 void SettleNewsFileNames();
 
 // Opens the index (read/write) and the text file (read) for the mode, creating

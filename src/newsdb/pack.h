@@ -12,5 +12,7 @@ bool PackNewsDatabase();
 // The same with the date given as "mm/dd/yy" (the date seam for tests).
 bool PackNewsDatabaseOn(std::string_view today_mmddyy);
 // The /Z quick pack of start-up: pack, close the news files, one empty local
-// line. False as PackNewsDatabase (the caller ends through CloseAndExit).
-bool QuickPack();
+// line. A missing index ends the run through CloseAndExit after its notice.
+void QuickPack();
+// The PACK mode: pack; a missing index ends the run through CloseAndExit.
+void PackMode();

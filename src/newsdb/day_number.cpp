@@ -1,0 +1,21 @@
+#include "newsdb/day_number.h"
+
+#include <string>
+
+#include "terminal/text.h"
+
+namespace {
+
+// Characters `from` to `from` + 1 (counted from 1) as a number; 0 when that is
+// not a whole non-negative number or the text is too short to hold them.
+int32_t Piece(std::string_view text, std::size_t from) {
+  if (text.size() < from) return 0;
+  return TextToNumber(text.substr(from - 1, 2));
+}
+
+}  // namespace
+
+int32_t DayNumber(std::string_view mmddyy) {
+  const int32_t mm = Piece(mmddyy, 1), dd = Piece(mmddyy, 4), yy = Piece(mmddyy, 7);
+  return dd + 31 * mm + 365 * yy;
+}

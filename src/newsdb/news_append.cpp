@@ -1,0 +1,183 @@
+// Appending an item, and replacing an item's text: the two writers of new text.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "newsdb/news_database.h"
+#include "newsdb/news_files.h"
+#include "newsdb/news_lock.h"
+#include "newsdb/news_swap.h"
+#include "platform/cp437.h"
+#include "platform/ending.h"
+#include "state/news_item.h"
+#include "state/record_io.h"
+#include "state/run_state.h"
+#include "terminal/pipe_output.h"
+
+namespace {
+
+using namespace news_item_layout;
+
+void ShowDatabaseFull() {
+  ShowCaller(
+      "|09■ |11The news database is full: no item can start beyond line 65535.  Nothing was "
+      "saved; pack the database first."_cp,
+      1);
+}
+
+int64_t FileSize(int fd, const std::string& file_name) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) FatalIoError(errno, file_name);
+  return static_cast<int64_t>(st.st_size);
+}
+
+// Makes the kept descriptors those of the files the names designate now (a
+// rebuild by another run may have swapped new files in since they were opened).
+void FollowCurrentGeneration() {
+  if (IsSameFile(NewsDatabase.IndexFd, IndexPath())) return;
+  CloseNewsDatabase();
+  NewsDatabase.IndexFd = OpenFile(IndexPath(), O_RDWR);
+  if (NewsDatabase.IndexFd < 0) FatalIoError(errno, IndexFileName);
+  NewsDatabase.TextFd = OpenFile(TextPath(), O_RDONLY);  // may be missing: created on append
+  StartNewsTextPass();
+}
+
+std::vector<std::string> CutLines(const std::vector<std::string>& lines, std::size_t max_lines) {
+  std::vector<std::string> out(lines.begin(),
+                               lines.begin() + static_cast<long>(std::min(lines.size(), max_lines)));
+  for (std::string& line : out)
+    if (line.size() > kMaxTextLineLength) line.resize(kMaxTextLineLength);
+  return out;
+}
+
+// Brings the text file to exactly `lines` lines ahead of the append point and
+// returns the offset where new lines go, with what must be written first: lines
+// left behind by an interrupted append are cut off; a file that lacks lines is
+// filled up with empty ones, so the new item's text lands at its FirstLine.
+int64_t PrepareAppendPoint(int fd, int32_t lines, std::string& prefix) {
+  TextLineReader reader;
+  StartTextLines(reader, fd);
+  std::string line;
+  while (reader.LinesConsumed < lines && ReadTextLine(reader, line, TextFileName)) {
+  }
+  const int64_t size = FileSize(fd, TextFileName);
+  int64_t offset = TextLineOffset(reader);
+  if (reader.LinesConsumed >= lines) {
+    if (offset < size) TruncateFile(fd, offset, TextFileName);
+  }
+  if (offset > 0) {
+    char last = 0;
+    if (pread(fd, &last, 1, static_cast<off_t>(offset - 1)) != 1) FatalIoError(errno, TextFileName);
+    if (last != '\n') prefix += "\r\n";
+  }
+  for (int32_t i = reader.LinesConsumed; i < lines; ++i) prefix += "\r\n";
+  return offset;
+}
+
+}  // namespace
+
+bool AppendNewsItem(const std::vector<std::string>& lines) {
+  NewsLockHold exclusive(true);
+  FinishPendingSwap();
+  FollowCurrentGeneration();
+  const int32_t count = CountNewsItems();
+  const int64_t whole = static_cast<int64_t>(count) * static_cast<int64_t>(kNewsItemSize);
+  if (FileSize(NewsDatabase.IndexFd, IndexFileName) != whole)
+    TruncateFile(NewsDatabase.IndexFd, whole, IndexFileName);  // a record torn by a crash
+  const int32_t first = NextFirstLine();
+  if (first > kLastFirstLine) {
+    ShowDatabaseFull();
+    return false;
+  }
+  const std::vector<std::string> text = CutLines(lines, kMaxItemLines);
+  int fd = OpenFile(TextPath(), O_RDWR | O_CREAT);
+  if (fd < 0) FatalIoError(errno, TextFileName);
+  std::string data;
+  const int64_t offset = PrepareAppendPoint(fd, first, data);
+  data += JoinTextLines(text);
+  WriteAllAt(fd, offset, data, TextFileName);
+  SyncFile(fd, TextFileName);
+  CloseFd(fd);
+  if (NewsDatabase.TextFd < 0) {
+    NewsDatabase.TextFd = OpenFile(TextPath(), O_RDONLY);
+    StartNewsTextPass();
+  }
+
+  NewsItem.FirstLine = static_cast<uint16_t>(first);
+  NewsItem.LineCount = static_cast<uint8_t>(text.size());
+  NewsItem.StoredLines = static_cast<uint8_t>(text.size());
+  const NewsItemBytes bytes = EncodeNewsItem(NewsItem);
+  DurableStep();
+  if (!WriteRecordAt(NewsDatabase.IndexFd, count, kNewsItemSize, bytes.data()))
+    FatalIoError(errno, IndexFileName);
+  SyncFile(NewsDatabase.IndexFd, IndexFileName);
+  NewsDatabase.Position = count + 1;
+  return true;
+}
+
+bool ReplaceNewsItemText(int32_t position, const std::vector<std::string>& lines) {
+  NewsLockHold exclusive(true);
+  FinishPendingSwap();
+  if (!IsSameFile(NewsDatabase.IndexFd, IndexPath())) return false;
+  const int32_t count = CountNewsItems();
+  if (position < 0 || position >= count) return false;
+  const std::vector<std::string> text = CutLines(lines, kMaxItemLines);
+
+  int old_text = OpenFile(TextPath(), O_RDONLY);
+  if (old_text < 0 && errno != ENOENT) FatalIoError(errno, TextFileName);
+  TextLineReader reader;
+  StartTextLines(reader, old_text);
+  std::string new_text, new_index;
+  int32_t written = 0;
+  NewsItemRecord edited = NewsItem;
+  for (int32_t k = 0; k < count; ++k) {
+    NewsItemBytes bytes{};
+    if (ReadRecordAt(NewsDatabase.IndexFd, k, kNewsItemSize, bytes.data()) !=
+        static_cast<long>(kNewsItemSize))
+      FatalIoError(errno != 0 ? errno : EIO, IndexFileName);
+    if (written > kLastFirstLine) {
+      CloseFd(old_text);
+      ShowDatabaseFull();
+      return false;
+    }
+    if (k == position) {
+      edited.FirstLine = static_cast<uint16_t>(written);
+      edited.LineCount = edited.StoredLines = static_cast<uint8_t>(text.size());
+      bytes = EncodeNewsItem(edited);
+      new_text += JoinTextLines(text);
+      written += static_cast<int32_t>(text.size());
+    } else {
+      const NewsItemRecord item = DecodeNewsItem(bytes);
+      new_text += JoinTextLines(
+          ReadLineRunAnywhere(reader, item.FirstLine, item.StoredLines, TextFileName));
+      PutU16(bytes.data(), kFirstLine, static_cast<uint16_t>(written));
+      written += item.StoredLines;
+    }
+    new_index.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  CloseFd(old_text);
+
+  const std::string index_target = IndexPath(), text_target = TextPath();
+  const std::string index_temp = FolderOf(index_target) + "BELLCAST.TMP";
+  const std::string text_temp = FolderOf(text_target) + ScratchName();
+  for (const auto& [path, data] :
+       {std::pair{index_temp, &new_index}, std::pair{text_temp, &new_text}}) {
+    int fd = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) FatalIoError(errno, path);
+    WriteAllAt(fd, 0, *data, path);
+    SyncFile(fd, path);
+    CloseFd(fd);
+  }
+  CommitSwap({{index_temp, index_target}, {text_temp, text_target}});
+  CloseNewsDatabase();
+  NewsDatabase.IndexFd = OpenFile(index_target, O_RDWR);
+  if (NewsDatabase.IndexFd < 0) FatalIoError(errno, IndexFileName);
+  NewsDatabase.TextFd = OpenFile(text_target, O_RDONLY);
+  if (NewsDatabase.TextFd < 0) FatalIoError(errno, TextFileName);
+  StartNewsTextPass();
+  NewsItem = edited;
+  NewsDatabase.Position = position + 1;
+  return true;
+}

@@ -1,0 +1,166 @@
+#include "newsdb/news_database.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "newsdb/news_files.h"
+#include "newsdb/news_lock.h"
+#include "newsdb/news_swap.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/ending.h"
+#include "state/news_item.h"
+#include "state/record_io.h"
+#include "state/run_state.h"
+#include "state/switches.h"
+#include "terminal/pipe_output.h"
+#include "terminal/text.h"
+
+NewsDatabaseRecord NewsDatabase;
+
+namespace {
+
+// Creates (or empties) a file; -1 with errno set on failure.
+int CreateEmpty(const std::string& path, int flags) {
+  return OpenFile(path, flags | O_CREAT | O_TRUNC);
+}
+
+// The index and text file were missing: both are created empty (the index is
+// the database; text lines without it belong to no item).
+void CreateBothEmpty() {
+  const int index = CreateEmpty(IndexPath(), O_RDWR);
+  const int text = index < 0 ? -1 : CreateEmpty(TextPath(), O_WRONLY);
+  if (index < 0 || text < 0) {
+    if (index >= 0) close(index);
+    ShowLocal("|08> |15" + ProperCase(TextFileName) + "|07 is bad or invalid.  Please try again.", 1);
+    EndProgram(0);
+  }
+  close(text);
+  NewsDatabase.IndexFd = index;
+}
+
+// The text file was missing: it is created empty and the index emptied too.
+void CreateMissingText() {
+  const int text = CreateEmpty(TextPath(), O_WRONLY);
+  const bool failed = text < 0 || ftruncate(NewsDatabase.IndexFd, 0) != 0;
+  if (text >= 0) close(text);
+  ShowLocal("|08> |15" + ProperCase("Bellcast") + ".dat |07data file missing.  Attempting to create ...",
+            1);
+  plat::Delay(1000);
+  if (failed) {
+    ShowLocal("|08> |07Error accessing file:  Perhaps you used a file extension.  Please try again.",
+              1);
+    EndProgram(0);
+  }
+}
+
+int32_t RecordsOf(int fd, const std::string& file_name) {
+  struct stat st {};
+  if (fd < 0) return 0;
+  if (fstat(fd, &st) != 0) FatalIoError(errno, file_name);
+  return static_cast<int32_t>(st.st_size / static_cast<off_t>(kNewsItemSize));
+}
+
+}  // namespace
+
+void SettleNewsFileNames() {
+  const std::string base = SwitchValue("L");
+  IndexFileName = CutTo(UpperCase((base.empty() ? std::string("Bellcast") : base) + ".IDX"), 255);
+  TextFileName = CutTo(UpperCase((base.empty() ? std::string("Bellcast") : base) + ".DAT"), 255);
+}
+
+void OpenNewsDatabase() {
+  CloseNewsDatabase();
+  NewsLockHold shared(false);
+  if (SwapPending()) {
+    NewsLockHold exclusive(true);
+    FinishPendingSwap();
+  }
+  NewsDatabase.IndexFd = OpenFile(IndexPath(), O_RDWR);
+  if (NewsDatabase.IndexFd < 0) {
+    if (errno != ENOENT) FatalIoError(errno, IndexFileName);
+    NewsLockHold exclusive(true);
+    // Another run may have created it while the lock was being upgraded.
+    NewsDatabase.IndexFd = OpenFile(IndexPath(), O_RDWR);
+    if (NewsDatabase.IndexFd < 0 && errno != ENOENT) FatalIoError(errno, IndexFileName);
+    if (NewsDatabase.IndexFd < 0) CreateBothEmpty();
+  }
+  NewsDatabase.TextFd = OpenFile(TextPath(), O_RDONLY);
+  if (NewsDatabase.TextFd < 0) {
+    if (errno != ENOENT) FatalIoError(errno, TextFileName);
+    NewsLockHold exclusive(true);
+    NewsDatabase.TextFd = OpenFile(TextPath(), O_RDONLY);
+    if (NewsDatabase.TextFd < 0 && errno != ENOENT) FatalIoError(errno, TextFileName);
+    if (NewsDatabase.TextFd < 0) {
+      CreateMissingText();
+      NewsDatabase.TextFd = OpenFile(TextPath(), O_RDONLY);
+      if (NewsDatabase.TextFd < 0) FatalIoError(errno, TextFileName);
+    }
+  }
+  NewsDatabase.Position = 0;
+  StartNewsTextPass();
+}
+
+void CloseNewsIndex() { CloseFd(NewsDatabase.IndexFd); }
+
+void CloseNewsText() {
+  CloseFd(NewsDatabase.TextFd);
+  NewsDatabase.Pass = TextLineReader{};
+}
+
+void CloseNewsDatabase() {
+  CloseNewsIndex();
+  CloseNewsText();
+}
+
+int32_t CountNewsItems() { return RecordsOf(NewsDatabase.IndexFd, IndexFileName); }
+
+bool ReadNewsItem(int32_t position) {
+  if (position < 0 || NewsDatabase.IndexFd < 0) return false;
+  NewsItemBytes bytes{};
+  const long got = ReadRecordAt(NewsDatabase.IndexFd, position, kNewsItemSize, bytes.data());
+  if (got < 0) FatalIoError(errno, IndexFileName);
+  if (got < static_cast<long>(kNewsItemSize)) return false;
+  NewsItem = DecodeNewsItem(bytes);
+  NewsDatabase.Position = position + 1;
+  return true;
+}
+
+void StartNewsTextPass() { StartTextLines(NewsDatabase.Pass, NewsDatabase.TextFd); }
+
+std::vector<std::string> LoadNewsItemLines() {
+  return ReadLineRun(NewsDatabase.Pass, NewsItem.FirstLine, NewsItem.StoredLines, TextFileName);
+}
+
+int32_t NextFirstLine() {
+  const int32_t count = CountNewsItems();
+  if (count == 0) return 0;
+  NewsItemBytes bytes{};
+  const long got = ReadRecordAt(NewsDatabase.IndexFd, count - 1, kNewsItemSize, bytes.data());
+  if (got < 0) FatalIoError(errno, IndexFileName);
+  const NewsItemRecord last = DecodeNewsItem(bytes);
+  return static_cast<int32_t>(last.FirstLine) + last.StoredLines;
+}
+
+bool RewriteNewsItem() {
+  NewsLockHold exclusive(true);
+  FinishPendingSwap();
+  const int32_t position = NewsDatabase.Position - 1;
+  if (!IsSameFile(NewsDatabase.IndexFd, IndexPath())) return false;
+  if (position < 0 || position >= CountNewsItems()) return false;
+  const NewsItemBytes bytes = EncodeNewsItem(NewsItem);
+  DurableStep();
+  if (!WriteRecordAt(NewsDatabase.IndexFd, position, kNewsItemSize, bytes.data()))
+    FatalIoError(errno, IndexFileName);
+  SyncFile(NewsDatabase.IndexFd, IndexFileName);
+  return true;
+}
+
+void ResetNewsDatabase() {
+  CloseNewsDatabase();
+  CloseFd(NewsDatabase.LockFd);
+  NewsDatabase = NewsDatabaseRecord{};
+}

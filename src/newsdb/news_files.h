@@ -1,0 +1,35 @@
+// Where the news database's files are, and the durable file steps its writers
+// take. Every step that changes a file on disk goes through DurableStep first,
+// so that the crash tests can stop a run before any one of them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The real paths of the index and the text file (found without regard to case).
+std::string IndexPath();
+std::string TextPath();
+// A file beside the index: <base><extension>, base = IndexFileName without ".IDX".
+std::string IndexSidecarPath(std::string_view extension);
+// The scratch file name: ScratchFileName, or BCAST.<DoorState.Node> before EDIT sets it.
+std::string ScratchName();
+// The folder part of a path with its trailing '/', or "" for the current folder.
+std::string FolderOf(const std::string& path);
+// The path made absolute against the current folder.
+std::string AbsolutePath(const std::string& path);
+// True when fd is open on the file the path names now.
+bool IsSameFile(int fd, const std::string& path);
+
+// Counts one durable step; the test aid NewsDatabase.KillAtStep stops the run here.
+void DurableStep();
+// Writes all of data at offset; a failure ends the run through FatalIoError.
+void WriteAllAt(int fd, int64_t offset, std::string_view data, const std::string& file_name);
+void SyncFile(int fd, const std::string& file_name);
+void TruncateFile(int fd, int64_t size, const std::string& file_name);
+// Flushes the folder entry of a renamed or created file.
+void SyncFolderOf(const std::string& path);
+void RenameFile(const std::string& from, const std::string& to);
+// Opens with O_CLOEXEC; -1 with errno set on failure.
+int OpenFile(const std::string& path, int flags);
+void CloseFd(int& fd);  // errors ignored; fd becomes -1

@@ -1,0 +1,109 @@
+#include "newsdb/text_lines.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "newsdb/news_database.h"
+#include "platform/ending.h"
+
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+// Reads the next chunk into the buffer; false at the end of the file.
+bool Refill(TextLineReader& r, const std::string& file_name) {
+  if (r.AtEnd) return false;
+  r.Buffer.erase(0, r.Used);
+  r.Used = 0;
+  const std::size_t old_size = r.Buffer.size();
+  r.Buffer.resize(old_size + kChunk);
+  ssize_t n;
+  do {
+    n = pread(r.Fd, r.Buffer.data() + old_size, kChunk, static_cast<off_t>(r.NextRead));
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) FatalIoError(errno, file_name);
+  r.Buffer.resize(old_size + static_cast<std::size_t>(n));
+  r.NextRead += n;
+  if (n == 0) r.AtEnd = true;
+  return n > 0;
+}
+
+}  // namespace
+
+void StartTextLines(TextLineReader& reader, int fd) {
+  const bool ctrl_z = reader.StopAtCtrlZ;
+  reader = TextLineReader{};
+  reader.Fd = fd;
+  reader.StopAtCtrlZ = ctrl_z;
+}
+
+bool ReadTextLine(TextLineReader& r, std::string& line, const std::string& file_name) {
+  line.clear();
+  if (r.Fd < 0) return false;
+  bool any = false;
+  for (;;) {
+    if (r.Used >= r.Buffer.size() && !Refill(r, file_name)) break;
+    const char c = r.Buffer[r.Used];
+    if (r.StopAtCtrlZ && c == 0x1A) {
+      r.AtEnd = true;
+      r.Buffer.clear();
+      r.Used = 0;
+      break;
+    }
+    ++r.Used;
+    any = true;
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      ++r.LinesConsumed;
+      if (line.size() > kMaxTextLineLength) line.resize(kMaxTextLineLength);
+      return true;
+    }
+    // One character beyond the limit is kept so that a CR just before LF is recognised.
+    if (line.size() <= kMaxTextLineLength) line.push_back(c);
+  }
+  if (!any) return false;
+  if (line.size() > kMaxTextLineLength) line.resize(kMaxTextLineLength);
+  ++r.LinesConsumed;
+  return true;
+}
+
+std::vector<std::string> ReadLineRun(TextLineReader& r, int32_t first, int32_t count,
+                                     const std::string& file_name) {
+  std::vector<std::string> lines;
+  if (r.LinesConsumed > first) return lines;
+  std::string line;
+  while (r.LinesConsumed < first) {
+    if (!ReadTextLine(r, line, file_name)) {
+      r.LinesConsumed = first;  // past the end: the missing lines count as read
+      break;
+    }
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    if (!ReadTextLine(r, line, file_name)) {
+      line.clear();
+      ++r.LinesConsumed;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string JoinTextLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) {
+    out += l;
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::vector<std::string> ReadLineRunAnywhere(TextLineReader& r, int32_t first, int32_t count,
+                                             const std::string& file_name) {
+  if (r.LinesConsumed > first) StartTextLines(r, r.Fd);
+  return ReadLineRun(r, first, count, file_name);
+}
+
+int64_t TextLineOffset(const TextLineReader& r) {
+  return r.NextRead - static_cast<int64_t>(r.Buffer.size() - r.Used);
+}
