@@ -1,0 +1,14 @@
+// The syntax screen and the per-mode help screens of the local console. None
+// clears the screen: the start-up sequence clears it and shows the title banner.
+#pragma once
+
+void ShowSyntaxScreen();  // the modes and the HELP hint
+void ShowReadHelp();
+void ShowViewHelp();
+void ShowEditHelp();      // starts with its own empty line
+void ShowOutputHelp();    // starts with its own empty line
+void ShowPostHelp();
+void ShowAddHelp();
+void ShowPackHelp();
+void ShowSetupHelp();
+void ShowHelpNotFound();  // HELP with a topic that has no screen
