@@ -1,0 +1,196 @@
+#include "platform/caller_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace plat;
+
+// Reads what the far end got, waiting up to a deadline for want bytes.
+std::string ReadFar(int fd, std::size_t want, int deadline_ms = 2000) {
+  std::string got;
+  char buf[65536];
+  while (got.size() < want) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, deadline_ms) <= 0) break;
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+void WriteFar(int fd, const std::string& bytes) {
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+class SocketLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_), 0);
+    ResetSignalState();
+    LineAttach(fds_[0], fds_[0]);
+  }
+  void TearDown() override {
+    LineDetach();
+    close(fds_[0]);
+    if (fds_[1] >= 0) close(fds_[1]);
+  }
+  int far() const { return fds_[1]; }
+  int fds_[2] = {-1, -1};
+};
+
+TEST_F(SocketLine, IsRecognisedAndFiltersTelnetInput) {
+  EXPECT_EQ(LineGetKind(), LineKind::Socket);
+  WriteFar(far(), std::string("\xFF\xFB\x01\xFF\xFD\x03Y\r\0N\r\n\xFF\xFF", 14));
+  std::string got;
+  for (int b; (b = LineReadByte(500)) >= 0;) got.push_back(static_cast<char>(b));
+  EXPECT_EQ(got, "Y\rN\r\xFF");
+  EXPECT_TRUE(LineCarrier());
+}
+
+TEST_F(SocketLine, NeverSendsTheByteFF) {
+  LineWrite("a\xFF" "b");
+  LineFlush();
+  EXPECT_EQ(ReadFar(far(), 3), "a b");
+}
+
+TEST_F(SocketLine, ALongTextGoesOutInFewLargeWrites) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "\x1b[1;33m" + std::string(79, 'x') + "\r\n";
+  const unsigned long calls_before = LineWriteCalls();
+  for (std::size_t i = 0; i < text.size(); i += 37) LineWrite(std::string_view(text).substr(i, 37));
+  LineFlush();
+  EXPECT_EQ(ReadFar(far(), text.size()), text);
+  const unsigned long calls = LineWriteCalls() - calls_before;
+  EXPECT_LE(calls, text.size() / 4096 + 1);
+  EXPECT_EQ(LineBytesWritten(), text.size());
+}
+
+TEST_F(SocketLine, CarrierIsLostWhenTheFarEndCloses) {
+  EXPECT_EQ(LineReadByte(0), -1);  // nothing waiting: a timeout, not a loss
+  WriteFar(far(), "k");
+  close(fds_[1]);
+  fds_[1] = -1;
+  EXPECT_EQ(LineReadByte(2000), 'k');  // what came before the end is still read
+  EXPECT_EQ(LineReadByte(2000), -2);
+  EXPECT_FALSE(LineCarrier());
+  EXPECT_EQ(LineReadByte(0), -2);
+  LineWrite("dropped");
+  LineFlush();
+  EXPECT_EQ(LineBytesWritten(), 0u);
+}
+
+TEST_F(SocketLine, HangingUpShutsTheSocketDown) {
+  LineWrite("bye");
+  LineHangUp();
+  EXPECT_EQ(ReadFar(far(), 4), "bye");  // flushed first, then end of file
+  EXPECT_FALSE(LineCarrier());
+  EXPECT_EQ(LineReadByte(0), -2);
+}
+
+TEST_F(SocketLine, ASignalMarksCarrierLost) {
+  raise(SIGHUP);
+  EXPECT_TRUE(SignalReceived());
+  EXPECT_EQ(LineReadByte(2000), -2);
+  EXPECT_FALSE(LineCarrier());
+  ResetSignalState();
+}
+
+TEST_F(SocketLine, TimeoutWhenOnlyTelnetCommandsCame) {
+  WriteFar(far(), "\xFF\xFB\x01");
+  EXPECT_EQ(LineReadByte(100), -1);
+  EXPECT_TRUE(LineCarrier());
+  WriteFar(far(), "x");
+  EXPECT_TRUE(LineByteWaiting());
+  LineDiscardInput();
+  EXPECT_FALSE(LineByteWaiting());
+}
+
+class PtyLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(tcgetattr(slave_, &original_), 0);
+    ResetSignalState();
+    LineAttach(slave_, slave_);
+  }
+  void TearDown() override {
+    LineDetach();
+    if (master_ >= 0) close(master_);
+    close(slave_);
+  }
+  int master_ = -1, slave_ = -1;
+  termios original_{};
+};
+
+bool SameMode(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+TEST_F(PtyLine, RawModeWhileAttachedAndTheOwnModeAfterRestore) {
+  EXPECT_EQ(LineGetKind(), LineKind::Tty);
+  termios now{};
+  ASSERT_EQ(tcgetattr(slave_, &now), 0);
+  EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), 0u);
+  EXPECT_EQ(now.c_oflag & OPOST, 0u);
+  EXPECT_EQ(now.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  LineRestore();
+  ASSERT_EQ(tcgetattr(slave_, &now), 0);
+  EXPECT_TRUE(SameMode(now, original_));
+  LineResumeRaw();
+  ASSERT_EQ(tcgetattr(slave_, &now), 0);
+  EXPECT_EQ(now.c_lflag & ICANON, 0u);
+  LineDetach();
+  ASSERT_EQ(tcgetattr(slave_, &now), 0);
+  EXPECT_TRUE(SameMode(now, original_));
+}
+
+TEST_F(PtyLine, BytesPassUnchangedExceptFF) {
+  WriteFar(master_, std::string("a\r\0\xFF\x1b", 5));  // no telnet filter on a tty
+  std::string got;
+  for (int i = 0; i < 5; ++i) got.push_back(static_cast<char>(LineReadByte(2000)));
+  EXPECT_EQ(got, std::string("a\r\0\xFF\x1b", 5));
+  LineWrite("x\r\n\xFF");
+  LineFlush();
+  EXPECT_EQ(ReadFar(master_, 4), "x\r\n ");  // raw output: no LF to CR LF
+}
+
+TEST_F(PtyLine, HangUpIsHarmlessOnAPtyAndCarrierIsLostWhenTheMasterCloses) {
+  LineSetDtr(true);  // a pty has no modem lines: errors are ignored
+  EXPECT_TRUE(LineCarrier());
+  close(master_);
+  master_ = -1;
+  EXPECT_EQ(LineReadByte(2000), -2);
+  EXPECT_FALSE(LineCarrier());
+}
+
+TEST(StreamLine, APipeIsAStream) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  ResetSignalState();
+  LineAttach(in[0], out[1]);
+  EXPECT_EQ(LineGetKind(), LineKind::Stream);
+  ASSERT_EQ(write(in[1], "\r\n", 2), 2);
+  EXPECT_EQ(LineReadByte(1000), '\r');
+  EXPECT_EQ(LineReadByte(1000), '\n');
+  close(in[1]);
+  EXPECT_EQ(LineReadByte(1000), -2);
+  LineDetach();
+  for (int fd : {in[0], out[0], out[1]}) close(fd);
+}
+
+}  // namespace

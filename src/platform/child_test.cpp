@@ -1,0 +1,90 @@
+#include "platform/child.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/files.h"
+
+namespace {
+
+using namespace plat;
+using Words = std::vector<std::string>;
+
+TEST(SplitAtBlanks, RunsOfBlanksSeparateAndNothingIsQuoted) {
+  struct Case {
+    std::string line;
+    Words words;
+  } cases[] = {
+      {"", {}},
+      {"   ", {}},
+      {"sz -b file", {"sz", "-b", "file"}},
+      {"  sz   -b\tfile  ", {"sz", "-b", "file"}},
+      {"edit \"my file\"", {"edit", "\"my", "file\""}},
+      {"a;b $(x) `y` |z", {"a;b", "$(x)", "`y`", "|z"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitAtBlanks(c.line), c.words) << c.line;
+}
+
+TEST(RunChild, ReturnsTheExitStatus) {
+  EXPECT_EQ(RunChild("/bin/true", {}), 0);
+  EXPECT_EQ(RunChild("/bin/false", {}), 1);
+  EXPECT_EQ(RunChild("true", {}), 0);  // a bare name goes through PATH
+}
+
+TEST(RunChild, AProgramThatCannotStartGivesMinusOne) {
+  EXPECT_EQ(RunChild("/no/such/program", {}), -1);
+  EXPECT_EQ(RunChild("bellcast-no-such-program", {}), -1);
+  EXPECT_EQ(RunChild("", {}), -1);
+}
+
+class ChildOutput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/bellcast-child-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  std::string RunPrintf(const std::string& command_line) {
+    const std::string file = dir_ + "/out.txt";
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int saved = dup(1);
+    dup2(fd, 1);
+    close(fd);
+    const Words words = SplitAtBlanks(command_line);
+    status_ = RunChild(words[0], Words(words.begin() + 1, words.end()));
+    dup2(saved, 1);
+    close(saved);
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string dir_;
+  int status_ = -99;
+};
+
+TEST_F(ChildOutput, TheChildWritesToTheInheritedStdout) {
+  EXPECT_EQ(RunPrintf("printf %s-%s a b"), "a-b");
+  EXPECT_EQ(status_, 0);
+}
+
+TEST_F(ChildOutput, ShellCharactersArePlainArguments) {
+  EXPECT_EQ(RunPrintf("printf [%s][%s][%s] ;echo $(id) `id`"), "[;echo][$(id)][`id`]");
+}
+
+TEST_F(ChildOutput, TheCurrentFolderIsPutBack) {
+  const std::string before = CurrentFolder();
+  // The child changes its own folder only; ours is put back in any case.
+  EXPECT_EQ(RunChild("/bin/sh", {"-c", "cd /"}), 0);
+  EXPECT_EQ(CurrentFolder(), before);
+}
+
+}  // namespace

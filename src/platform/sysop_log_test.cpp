@@ -1,0 +1,64 @@
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/caller_line.h"
+
+namespace {
+
+using namespace plat;
+
+// stderr to a pipe of its own, stdin/stdout left alone.
+class SysopLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe2(err_, O_NONBLOCK), 0);
+    saved_ = dup(2);
+    dup2(err_[1], 2);
+  }
+  void TearDown() override {
+    LineDetach();
+    dup2(saved_, 2);
+    close(saved_);
+    close(err_[0]);
+    close(err_[1]);
+  }
+  std::string Logged() {
+    std::string out;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(err_[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    return out;
+  }
+  int err_[2] = {-1, -1};
+  int saved_ = -1;
+};
+
+TEST_F(SysopLogTest, WritesOnlyWhileACallerIsAttached) {
+  SysopLog("before");
+  EXPECT_EQ(Logged(), "");
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  LineAttach(pair[0], pair[0]);
+  EXPECT_FALSE(StderrIsCallerLine());
+  SysopLog("Unable to read SCHEME.DAT");
+  EXPECT_EQ(Logged(), "Unable to read SCHEME.DAT\n");
+  LineDetach();
+  close(pair[0]);
+  close(pair[1]);
+}
+
+TEST_F(SysopLogTest, StderrOnTheCallersFileIsRecognised) {
+  const int saved_in = dup(0);
+  dup2(err_[1], 0);  // stdin the same file as stderr
+  EXPECT_TRUE(StderrIsCallerLine());
+  dup2(saved_in, 0);
+  close(saved_in);
+  EXPECT_FALSE(StderrIsCallerLine());
+}
+
+}  // namespace
