@@ -52,8 +52,8 @@ TEST_F(SwapTest, NothingIsPreparedForAnEmptyRegionOrName) {
 }
 
 TEST_F(SwapTest, NoRoomOnTheDiskIsRefused) {
-  // More bytes than any test machine has free.
-  EXPECT_FALSE(PrepareSwap(INT64_C(1) << 62, "Bellcast.TMP"));
+  // /proc reports no free blocks at all.
+  EXPECT_FALSE(PrepareSwap(4096, "/proc/Bellcast.TMP"));
   EXPECT_EQ(SwapControl.FileAllocated, 0);
 }
 
