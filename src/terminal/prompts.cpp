@@ -27,11 +27,21 @@ std::string PausePromptText() {
 // Clears to the end of the line, then backspace, blank, backspace (at least once)
 // until the local cursor stands in column 1. Bounded by the screen's width so that
 // a kit that moves no cursor cannot hold the loop.
+// With the kit closed the prompt went to the local console only, and is wiped there.
 void WipePromptLine() {
-  KitClearToEndOfLine();
+  const bool through_kit = DoorState.Active == 1;
+  if (through_kit) {
+    KitClearToEndOfLine();
+  } else {
+    plat::ConsoleClearToEndOfLine();
+  }
   int steps = 0;
   do {
-    KitWrite("\b \b");
+    if (through_kit) {
+      KitWrite("\b \b");
+    } else {
+      plat::ConsoleWrite("\b \b");
+    }
   } while (plat::ConsoleWhereX() > 1 && ++steps < plat::kScreenColumns);
 }
 

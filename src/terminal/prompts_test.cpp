@@ -119,6 +119,18 @@ TEST_F(LocalKit, AForcedPauseCodeInsideThePromptDoesNotPauseAgain) {
   EXPECT_EQ(DoorState.LineCount, 1);
 }
 
+TEST_F(LocalKit, WithTheKitClosedThePromptIsWipedLocally) {
+  DoorState.Active = 0;
+  DoorState.LineCount = 30;
+  DoorState.PageLength = 24;
+  KitStuffKeys("k");  // taken first, so the wait ends at once
+  PagePause("0");
+  EXPECT_FALSE(KitKeyWaiting());
+  EXPECT_EQ(Row(kStartRow), "");
+  EXPECT_EQ(plat::ConsoleWhereX(), 1);
+  EXPECT_EQ(DoorState.LineCount, 1);
+}
+
 TEST_F(LocalKit, FullAllowedKeysRunsFromBlankTo254) {
   const std::string keys = FullAllowedKeys();
   ASSERT_EQ(keys.size(), 223u);
