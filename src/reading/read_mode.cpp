@@ -1,0 +1,89 @@
+#include "reading/read_mode.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "access/acs.h"
+#include "newsdb/day_number.h"
+#include "newsdb/news_database.h"
+#include "platform/clock.h"
+#include "platform/ending.h"
+#include "platform/files.h"
+#include "reading/item_renderer.h"
+#include "state/board_records.h"
+#include "state/news_config.h"
+#include "state/news_item.h"
+#include "state/open_files.h"
+#include "state/program_exit.h"
+#include "state/run_state.h"
+#include "terminal/banners.h"
+#include "terminal/doorkit/doorkit.h"
+#include "terminal/percent_codes.h"
+#include "terminal/pipe_output.h"
+#include "terminal/prompts.h"
+
+namespace {
+
+constexpr int kNoUnreadString = 1;    // "There are no unread news bulletins."
+constexpr int kReadDoneString = 4;    // "News reading complete."
+
+// The caller's record is read again for every line with placeholders: USERS.DAT
+// is opened once more for the mode. Without it the run ends at once, silently.
+void ReopenUserFile() {
+  if (OpenFiles.UsersDat >= 0) close(OpenFiles.UsersDat);
+  const std::string path = plat::ResolvePath(RenegadeConfig.DataPath + "USERS.DAT");
+  OpenFiles.UsersDat = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (OpenFiles.UsersDat < 0) EndProgram(0);
+}
+
+// Clears the screen, shows a closing string with its codes filled in and ends.
+[[noreturn]] void CloseWith(int string_number, bool restore_screen) {
+  KitClearScreen();
+  ShowCaller(ExpandPercentCodes(NewsConfig.ModeStrings[static_cast<std::size_t>(string_number)]),
+             1);
+  plat::Delay(175);
+  if (restore_screen) RestoreScreen();
+  CloseAndExit();
+}
+
+}  // namespace
+
+bool ItemSelectedForReading() {
+  if (NewsItem.Deleted || !EvaluateAcs(NewsItem.ReadAcs)) return false;
+  return DayNumber(NewsItem.PostDate) >= DayNumber(DoorState.LastCallDate) || NewsItem.EveryTime ||
+         IgnoreDates == 1;
+}
+
+void ReadMode() {
+  ReopenUserFile();
+  if (NewsConfig.ClearScreen) KitClearScreen();
+
+  const int32_t records = CountNewsItems();
+  ReaderProgress.ShownCount = 0;
+  ReaderProgress.SelectedCount = 0;
+  for (int32_t position = 0; position < records; ++position)
+    if (ReadNewsItem(position) && ItemSelectedForReading()) ++ReaderProgress.SelectedCount;
+  if (ReaderProgress.SelectedCount == 0) CloseWith(kNoUnreadString, true);
+
+  ShowLargeBanner();
+  ShowCaller("", 2);
+  DoorState.LineCount = 250;
+  PagePause("0");
+
+  // One forward pass over the text file; an item's lines are skipped over
+  // unless it is shown.
+  StartNewsTextPass();
+  for (int32_t position = 0; position < records; ++position) {
+    // The descriptor is kept for the run, so the index cannot shrink under the
+    // pass; a record that is gone all the same is an input error.
+    if (!ReadNewsItem(position)) FatalIoError(EIO, IndexFileName);
+    ItemRenderer.PauseDone = false;
+    if (!ItemSelectedForReading()) continue;
+    LoadItemLines(LoadNewsItemLines());
+    ++ReaderProgress.ShownCount;
+    ShowItem();
+  }
+  CloseWith(kReadDoneString, false);
+}

@@ -1,0 +1,143 @@
+#include "reading/view_mode.h"
+
+#include <string>
+
+#include "access/acs.h"
+#include "newsdb/news_database.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "reading/item_renderer.h"
+#include "state/news_config.h"
+#include "state/news_item.h"
+#include "state/program_exit.h"
+#include "state/run_state.h"
+#include "state/switches.h"
+#include "terminal/banners.h"
+#include "terminal/doorkit/doorkit.h"
+#include "terminal/percent_codes.h"
+#include "terminal/pipe_output.h"
+#include "terminal/prompts.h"
+#include "terminal/text.h"
+
+namespace {
+
+constexpr int kNoItemsString = 0;    // "There are currently no available news items."
+constexpr int kViewDoneString = 2;   // "News view complete."
+constexpr std::size_t kTitleWidth = 19;
+constexpr std::size_t kAcsWidth = 10;
+
+std::string Rule(std::string_view colour, std::string_view glyph) {
+  std::string rule(colour);
+  for (int i = 0; i < 79; ++i) rule += glyph;
+  return rule;
+}
+
+// Blanks while the local cursor is left of `column` (a longer field pushes on).
+void PadTo(int column) {
+  const int blanks = column - plat::ConsoleWhereX();
+  if (blanks > 0) KitWrite(std::string(static_cast<std::size_t>(blanks), ' '));
+}
+
+void ShowListTop() {
+  const std::string top_file = SwitchValue("I");
+  if (!top_file.empty()) {
+    KitShowFile(top_file);
+  } else {
+    ShowCaller("|CL|10BELLCAST (v1.21) Beta-01|08 |02- |10View Mode", 1);
+    ShowCaller("|CL|02Bellcast for Linux: the news of this board, one item at a time", 2);
+  }
+  if (!SwitchPresent("R")) {
+    ShowCaller("|16|03", 0);
+    ShowCaller(Rule("|15", "▄"_cp), 1);
+    ShowCaller(
+        "|23|15 Item #  |00News Title            |08Author                    |10Security    |02 Date     |16",
+        1);
+    ShowCaller(Rule("|08", "▀"_cp), 1);
+  }
+  ShowCaller(Rule("|08", "─"_cp), 1);
+}
+
+// One list line; the fields go out unchanged, so a "|" in them is shown as it is.
+void ShowListLine(int32_t list_number) {
+  ShowCaller("|15", 0);
+  KitWrite(Format("%5d", list_number));
+  PadTo(10);
+  ShowCaller("|07", 0);
+  KitWrite(CutTo(StripColorCodes(NewsItem.Title), kTitleWidth));
+  PadTo(32);
+  ShowCaller("|15", 0);
+  KitWrite(ProperCase(NewsItem.Author));
+  ShowCaller("|11", 0);
+  PadTo(58);
+  KitWrite(CutTo(NewsItem.ReadAcs, kAcsWidth));
+  ShowCaller("|03", 0);
+  PadTo(71);
+  KitWriteLine(NewsItem.PostDate, 1);
+}
+
+[[noreturn]] void LeaveView() {
+  RestoreScreen();
+  KitClearScreen();
+  ShowCaller(ExpandPercentCodes(NewsConfig.ModeStrings[kViewDoneString]), 1);
+  plat::Delay(175);
+  CloseAndExit();
+}
+
+}  // namespace
+
+int32_t DrawViewList() {
+  int32_t listed = 0;
+  if (NewsConfig.ClearScreen) KitClearScreen();
+  ShowListTop();
+  const int32_t records = CountNewsItems();
+  for (int32_t position = 0; position < records; ++position) {
+    if (!ReadNewsItem(position) || !EvaluateAcs(NewsItem.ReadAcs)) continue;
+    ShowListLine(++listed);
+  }
+  if (listed == 0) ShowCaller("|15    No news items presently available for your reading ...", 1);
+  ShowCaller(Rule("|08", "─"_cp), 2);
+  return listed;
+}
+
+int32_t ListedItemPosition(int32_t list_number) {
+  const int32_t records = CountNewsItems();
+  int32_t listed = 0;
+  for (int32_t position = 0; position < records; ++position) {
+    if (!ReadNewsItem(position) || !EvaluateAcs(NewsItem.ReadAcs)) continue;
+    if (++listed == list_number) return position;
+  }
+  return -1;
+}
+
+void ViewMode() {
+  ViewFlag = 1;
+  if (CountNewsItems() == 0) {
+    KitClearScreen();
+    ShowCaller(ExpandPercentCodes(NewsConfig.ModeStrings[kNoItemsString]), 1);
+    CloseAndExit();
+  }
+  for (;;) {
+    const int32_t listed = DrawViewList();
+    for (bool redraw = false; !redraw;) {
+      if (DoorState.Active == 1) KitFlushInput();
+      ShowCaller("|07<" + NumberToText(DoorState.SecondsLeft / 60) +
+                     "|07 mins> |15 Select news item?  |07[?=Redraw] |08[|15Q|07,|15" +
+                     (listed > 0 ? "1" : "0") + "|07-|15" + NumberToText(listed) + "|08]: |11",
+                 0);
+      const std::string answer = KitReadLine(3, true);
+      ShowCaller("", 2);
+      if (answer == "Q") LeaveView();
+      if (answer == "?") break;
+      const int32_t number = TextToNumber(answer);
+      if (number < 1 || number > listed) continue;
+      redraw = true;
+      const int32_t position = ListedItemPosition(number);
+      if (position < 0 || !ShowItemAt(position)) {
+        ShowCaller("|15Invalid news item.", 1);
+        DoorState.LineCount = 255;
+        PagePause("1");
+      }
+    }
+  }
+}
