@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "state/board_records.h"
+#include "terminal/doorkit/doorkit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DropFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetDoorState();
+    char pattern[] = "/tmp/doorkit-dropXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = std::string(pattern) + "/";
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  void WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(folder_ + name, std::ios::binary) << bytes;
+  }
+  std::vector<std::string> ReadLines(const std::string& name) {
+    std::ifstream in(folder_ + name, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+      lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "every line ends in CR LF";
+    return lines;
+  }
+  std::string folder_;
+};
+
+// The 52 lines of a DOOR.SYS as a board writes it.
+std::vector<std::string> FullDoorSys() {
+  std::vector<std::string> l(52, "");
+  l[0] = "COM2:";
+  l[1] = "14400";
+  l[2] = "8";
+  l[3] = "3";
+  l[4] = "19200";
+  l[9] = "Jane Q Public";
+  l[14] = "100";
+  l[15] = "42";
+  l[16] = "08/14/95";
+  l[17] = "2700";
+  l[18] = "45";
+  l[19] = "GR";
+  l[20] = "23";
+  l[25] = "17";
+  return l;
+}
+
+std::string Join(const std::vector<std::string>& lines, const std::string& end) {
+  std::string out;
+  for (const auto& l : lines) out += l + end;
+  return out;
+}
+
+struct Expect {
+  int32_t port, baud;
+  int node;
+  std::string name;
+  int32_t level, calls;
+  std::string last_call;
+  int32_t seconds;
+  int emulation, page;
+  int32_t user;
+};
+
+struct ParseCase {
+  const char* what;
+  std::string bytes;
+  Expect want;
+};
+
+const Expect kDefaults{0, 0, 1, "", 0, 0, "01/01/80", 0, 0, 25, 0};
+const Expect kFull{2, 14400, 3, "Jane Q Public", 100, 42, "08/14/95", 2700, 1, 23, 17};
+
+TEST_F(DropFiles, ReadDoorSysTable) {
+  std::vector<std::string> no_colon = FullDoorSys();
+  no_colon[0] = "COM1";
+  std::vector<std::string> padded = FullDoorSys();
+  for (auto& l : padded) l += "   ";
+  std::vector<std::string> garbage = FullDoorSys();
+  garbage[1] = "fast";
+  garbage[3] = "-1";
+  garbage[14] = "12x";
+  garbage[17] = "99999999999";
+  garbage[19] = "NG";
+  garbage[20] = "300";
+  std::vector<std::string> local = FullDoorSys();
+  local[0] = "COM0:";
+  Expect local_want = kFull;
+  local_want.port = 0;
+  Expect no_colon_want = kFull;
+  no_colon_want.port = 1;
+  Expect garbage_want = kFull;
+  garbage_want.baud = 0;
+  garbage_want.node = 1;
+  garbage_want.level = 0;
+  garbage_want.seconds = 0;
+  garbage_want.emulation = 0;
+  garbage_want.page = 25;
+  Expect short_want = kDefaults;
+  short_want.port = 2;
+  short_want.baud = 14400;
+  short_want.node = 3;
+  short_want.name = "Jane Q Public";
+  const std::vector<std::string> full = FullDoorSys();
+  const std::vector<std::string> first_ten(full.begin(), full.begin() + 10);
+  std::string junk;
+  for (int i = 0; i < 600; ++i) junk += static_cast<char>((i * 37 + 11) % 256);
+
+  const ParseCase cases[] = {
+      {"full file, CR LF", Join(full, "\r\n"), kFull},
+      {"LF-only lines", Join(full, "\n"), kFull},
+      {"COM1 without a colon", Join(no_colon, "\r\n"), no_colon_want},
+      {"trailing blanks", Join(padded, "\r\n"), kFull},
+      {"COM0 is a local line", Join(local, "\r\n"), local_want},
+      {"short file", Join(first_ten, "\r\n"), short_want},
+      {"no final line end", Join(full, "\r\n").substr(0, Join(full, "\r\n").size() - 2), kFull},
+      {"garbage numbers", Join(garbage, "\r\n"), garbage_want},
+      {"empty file", "", kDefaults},
+      {"binary junk", junk, kDefaults},
+  };
+  for (const auto& c : cases) {
+    ResetDoorState();
+    WriteFile("DOOR.SYS", c.bytes);
+    KitReadDoorSys(folder_);
+    const Expect& w = c.want;
+    EXPECT_EQ(DoorState.ErrorCode, 0) << c.what;
+    EXPECT_EQ(DoorState.ComPort, w.port) << c.what;
+    EXPECT_EQ(DoorState.Baud, w.baud) << c.what;
+    EXPECT_EQ(DoorState.Node, w.node) << c.what;
+    EXPECT_EQ(DoorState.RealName, w.name) << c.what;
+    EXPECT_EQ(DoorState.Handle, w.name) << c.what;
+    EXPECT_EQ(DoorState.SecurityLevel, w.level) << c.what;
+    EXPECT_EQ(DoorState.TotalCalls, w.calls) << c.what;
+    EXPECT_EQ(DoorState.LastCallDate, w.last_call) << c.what;
+    EXPECT_EQ(DoorState.SecondsLeft, w.seconds) << c.what;
+    EXPECT_EQ(DoorState.Emulation, w.emulation) << c.what;
+    EXPECT_EQ(DoorState.PageLength, w.page) << c.what;
+    EXPECT_EQ(DoorState.UserNumber, w.user) << c.what;
+  }
+}
+
+TEST_F(DropFiles, LocalConnectionFromPortOrSpeed) {
+  std::vector<std::string> lines = FullDoorSys();
+  WriteFile("DOOR.SYS", Join(lines, "\r\n"));
+  KitReadDoorSys(folder_);
+  EXPECT_FALSE(KitLocalConnection());
+  lines[1] = "0";
+  WriteFile("DOOR.SYS", Join(lines, "\r\n"));
+  KitReadDoorSys(folder_);
+  EXPECT_TRUE(KitLocalConnection());
+}
+
+TEST_F(DropFiles, MissingFileIsErrorNineAndNameCaseIsIgnored) {
+  KitReadDoorSys(folder_);
+  EXPECT_EQ(DoorState.ErrorCode, 9);
+  WriteFile("door.sys", Join(FullDoorSys(), "\r\n"));
+  KitReadDoorSys(folder_);
+  EXPECT_EQ(DoorState.ErrorCode, 0);
+  EXPECT_EQ(DoorState.Baud, 14400);
+  // A folder given without its trailing separator, with DOS backslashes.
+  ResetDoorState();
+  KitReadDoorSys(folder_.substr(0, folder_.size() - 1));
+  EXPECT_EQ(DoorState.Baud, 14400);
+}
+
+TEST_F(DropFiles, LongNameIsCut) {
+  std::vector<std::string> lines = FullDoorSys();
+  lines[9] = std::string(50, 'N');
+  WriteFile("DOOR.SYS", Join(lines, "\r\n"));
+  KitReadDoorSys(folder_);
+  EXPECT_EQ(DoorState.RealName, std::string(35, 'N'));
+}
+
+TEST_F(DropFiles, WriteDoorSysLineByLine) {
+  DoorState.ComPort = 2;
+  DoorState.Baud = 14400;
+  DoorState.Node = 3;
+  DoorState.RealName = "Jane Q Public";
+  DoorState.Handle = "JQP";
+  DoorState.SecurityLevel = 100;
+  DoorState.TotalCalls = 42;
+  DoorState.LastCallDate = "08/14/95";
+  DoorState.SecondsLeft = 2700;
+  DoorState.Emulation = 1;
+  DoorState.PageLength = 23;
+  DoorState.UserNumber = 17;
+  KitWriteDoorSys(folder_);
+  const std::vector<std::string> lines = ReadLines("DOOR.SYS");
+  ASSERT_EQ(lines.size(), 52u);
+  const std::pair<int, std::string> want[] = {
+      {1, "COM2:"}, {2, "14400"},   {4, "3"},   {10, "Jane Q Public"}, {15, "100"}, {16, "42"},
+      {17, "08/14/95"}, {18, "2700"}, {19, "45"}, {20, "GR"}, {21, "23"}, {26, "17"},
+      {36, "JQP"}};
+  for (const auto& [number, text] : want) EXPECT_EQ(lines[number - 1], text) << "line " << number;
+  // What we write, we read back.
+  const DoorStateRecord written = DoorState;
+  ResetDoorState();
+  KitReadDoorSys(folder_);
+  EXPECT_EQ(DoorState.ComPort, written.ComPort);
+  EXPECT_EQ(DoorState.Baud, written.Baud);
+  EXPECT_EQ(DoorState.SecondsLeft, written.SecondsLeft);
+  EXPECT_EQ(DoorState.UserNumber, written.UserNumber);
+  EXPECT_EQ(DoorState.Emulation, 1);
+}
+
+TEST_F(DropFiles, WriteDoorSysLocalAndPlain) {
+  DoorState.Baud = 0;
+  DoorState.ComPort = 1;
+  DoorState.Emulation = 0;
+  KitWriteDoorSys(folder_);
+  const std::vector<std::string> lines = ReadLines("DOOR.SYS");
+  ASSERT_EQ(lines.size(), 52u);
+  EXPECT_EQ(lines[0], "COM0:");
+  EXPECT_EQ(lines[19], "NG");
+}
+
+TEST_F(DropFiles, WriteDorinfoLineByLine) {
+  RenegadeConfig.BoardName = "^1The ^2Board";
+  DoorState.ComPort = 1;
+  DoorState.Baud = 2400;
+  DoorState.RealName = "Jane Q Public";
+  DoorState.Emulation = 2;
+  DoorState.SecurityLevel = 30;
+  DoorState.SecondsLeft = 600;
+  KitWriteDorinfo(folder_);
+  const std::vector<std::string> lines = ReadLines("DORINFO1.DEF");
+  ASSERT_EQ(lines.size(), 13u);
+  const std::pair<int, std::string> want[] = {{1, "The Board"}, {4, "COM1"}, {5, "2400 BAUD,N,8,1"},
+                                              {6, "0"},         {7, "JANE"}, {8, "Q PUBLIC"},
+                                              {10, "2"},        {11, "30"},  {12, "10"}};
+  for (const auto& [number, text] : want) EXPECT_EQ(lines[number - 1], text) << "line " << number;
+  RenegadeConfig.BoardName.clear();
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/clock.h"
+#include "terminal/doorkit/kit_fixture.h"
+
+namespace {
+
+class KitInput : public KitFixture {};
+
+struct LineCase {
+  const char* what;
+  std::string keys;  // typed by the caller, ending in Enter
+  uint8_t max_length;
+  bool upper;
+  std::string line;
+};
+
+TEST_F(KitInput, ReadLineEditingTable) {
+  const LineCase cases[] = {
+      {"plain", "abc\r", 10, false, "abc"},
+      {"upper-cased", "abC1\r", 10, true, "ABC1"},
+      {"backspace", "abx\bc\r", 10, false, "abc"},
+      {"DEL reads as backspace", "abx\x7f" "c\r", 10, false, "abc"},
+      {"backspace on empty", "\b\ba\r", 10, false, "a"},
+      {"tab gives five blanks", "a\tb\r", 10, false, "a     b"},
+      {"tab within the maximum", "abcdefg\t\r", 9, false, "abcdefg  "},
+      {"Ctrl-X clears", "abc\x18xy\r", 10, false, "xy"},
+      {"Ctrl-Y deletes the last word", "one two\x19" "three\r", 20, false, "one three"},
+      {"Ctrl-Y with trailing blanks", "one two  \x19\r", 20, false, "one "},
+      {"full line takes only editing keys", "abcd\bxyz\r", 3, false, "abx"},
+      {"keys outside the allowed set", "a\x01\x02" "b\r", 10, false, "ab"},
+      {"cursor keys are not part of a line", "a\x1b[Db\r", 10, false, "ab"},
+      {"Enter alone", "\r", 10, false, ""},
+  };
+  for (const auto& c : cases) {
+    OpenRemote(1);
+    Sent();
+    Type(c.keys);
+    EXPECT_EQ(KitReadLine(c.max_length, c.upper), c.line) << c.what;
+  }
+}
+
+TEST_F(KitInput, ReadLineEchoesAndHonoursAllowedKeys) {
+  OpenRemote(1);
+  Sent();
+  DoorState.AllowedKeys = "0123456789";
+  KitStuffKeys("1a2\b3\r");
+  EXPECT_EQ(KitReadLine(5, false), "13");
+  EXPECT_EQ(Sent().substr(0, 6), "12\b \b3");
+}
+
+TEST_F(KitInput, DefaultsAndStuffedKeysComeFirst) {
+  EXPECT_EQ(DoorState.AllowedKeys.size(), 95u);
+  EXPECT_EQ(DoorState.AllowedKeys.front(), ' ');
+  EXPECT_EQ(DoorState.AllowedKeys.back(), '~');
+  EXPECT_EQ(DoorState.Environment.rfind("Linux v", 0), 0u);
+  EXPECT_LE(DoorState.Environment.size(), 15u);
+  EXPECT_EQ(DoorState.ShareLoaded, 1);
+  OpenRemote(1);
+  Type("b");
+  KitStuffKeys("a");
+  EXPECT_TRUE(KitKeyWaiting());
+  EXPECT_EQ(KitReadKey(), 'a');
+  EXPECT_EQ(KitReadKey(), 'b');
+}
+
+TEST_F(KitInput, CallerCursorKeysBecomeExtendedKeys) {
+  OpenRemote(1);
+  Type("\x1b[A\x1b[Dq");
+  EXPECT_EQ(KitReadKey(), 0);
+  EXPECT_EQ(KitReadKey(), 72);
+  EXPECT_EQ(KitReadKey(), 0);
+  EXPECT_EQ(KitReadKey(), 75);
+  EXPECT_EQ(KitReadKey(), 'q');
+}
+
+TEST_F(KitInput, LoneEscFromTheCaller) {
+  OpenRemote(1);
+  Type("\x1b");
+  EXPECT_EQ(KitReadKey(), 27);
+}
+
+TEST_F(KitInput, FlushDropsEveryWaitingKey) {
+  OpenRemote(1);
+  Type("xyz");
+  KitStuffKeys("abc");
+  ASSERT_TRUE(KitKeyWaiting());
+  KitFlushInput();
+  EXPECT_FALSE(KitKeyWaiting());
+  Type("k");
+  EXPECT_EQ(KitReadKey(), 'k');
+}
+
+TEST_F(KitInput, InactivityEndsTheRunWithANotice) {
+  OpenRemote(1);
+  DoorState.InactivitySeconds = 1;
+  const int64_t start = plat::MonotonicMs();
+  EXPECT_EQ(EndingOf([] { KitReadKey(); }), 0);
+  EXPECT_GE(plat::MonotonicMs() - start, 900 * plat::DelayScale() > 0 ? 0 : 900);
+  EXPECT_NE(Sent().find("No key pressed"), std::string::npos);
+}
+
+TEST_F(KitInput, TimeUsedUpEndsTheRunWithANotice) {
+  OpenRemote(1);
+  DoorState.SecondsLeft = 0;
+  EXPECT_EQ(EndingOf([] { KitReadKey(); }), 0);
+  EXPECT_NE(Sent().find("time for this call is used up"), std::string::npos);
+}
+
+TEST_F(KitInput, StoppedClockDoesNotEndTheRun) {
+  OpenRemote(1);
+  KitSetClockRunning(false);
+  DoorState.SecondsLeft = 0;
+  Type("z");
+  EXPECT_EQ(KitReadKey(), 'z');
+}
+
+TEST_F(KitInput, CarrierLossEndsTheRunSilently) {
+  OpenRemote(1);
+  HangUpPeer();
+  EXPECT_EQ(EndingOf([] { KitReadKey(); }), 0);
+}
+
+TEST_F(KitInput, DtrDownHangsUpTheCaller) {
+  OpenRemote(1);
+  KitWrite("bye");
+  KitSetDtr(false);
+  EXPECT_EQ(Sent(), "bye");  // flushed first, then the line is shut
+  EXPECT_EQ(EndingOf([] { KitReadKey(); }), 0);
+}
+
+TEST_F(KitInput, ShutdownFlushesAndEnds) {
+  OpenRemote(1);
+  KitWrite("last");
+  EXPECT_EQ(EndingOf([] { KitShutdown(); }), 0);
+  EXPECT_EQ(Sent(), "last");
+  EXPECT_EQ(DoorState.Active, 0);
+  EXPECT_FALSE(plat::LineAttached());
+}
+
+}  // namespace
