@@ -49,8 +49,9 @@ std::string Cp437ToUtf8(std::string_view cp437);
 // Every byte of a CP437 text to UTF-8 glyphs, controls included (for building
 // expected texts, e.g. "\x11\xD9" -> "◄┘").
 std::string Cp437GlyphsToUtf8(std::string_view cp437);
-// Bytes for a transcript: printable ASCII as is, \r \n \e \t and \xNN otherwise.
-std::string EscapeBytes(std::string_view bytes);
+// Bytes for a transcript: printable ASCII as is, \r \n \e \t and \xNN otherwise;
+// with utf8_as_text, well-formed UTF-8 sequences are kept as they are.
+std::string EscapeBytes(std::string_view bytes, bool utf8_as_text = false);
 // Number of non-overlapping occurrences of needle in haystack.
 size_t CountOccurrences(std::string_view haystack, std::string_view needle);
 
@@ -232,6 +233,7 @@ class Session {
   void Reap();
   bool ReadAvailable(int timeout_ms);  // true when something was read
   void Drain();
+  bool DecodesCp437() const;
   ::testing::AssertionResult Fail(const std::string& what) const;
 
   RunOptions options_;
@@ -251,5 +253,35 @@ class Session {
   std::string stderr_;
   std::vector<size_t> chunks_;
 };
+
+}  // namespace e2e
+
+// ---------------------------------------------------------------------------
+// Expectations on pipe-coded lines (texts written as the documents give them,
+// in UTF-8 with their real glyphs, colour codes |00-|23 and a leading |CL)
+
+namespace e2e {
+
+// The visible text of a pipe-coded line: a leading "|CL" and every colour code removed.
+std::string PipeVisible(std::string_view pipe);
+// The column at which the local console starts a centred line: 40 - width / 2, at least 1.
+int LocalCentreColumn(std::string_view pipe);
+// The rule "|08" followed by n '─'.
+std::string Rule(int n);
+// Checks that screen row `row` shows exactly the line: blanks before `column`, the
+// visible text, nothing but blanks after it, and every character after a colour
+// code in the colours the codes select (foreground on non-blank cells, background
+// on all). Column 0 means 1, or LocalCentreColumn for a line starting with "|CL".
+::testing::AssertionResult RowShows(const Screen& screen, int row, std::string_view pipe,
+                                    int column = 0);
+// Checks a run of rows from `first_row`: each entry is one line of the screen
+// ("" for an empty row).
+::testing::AssertionResult RowsShow(const Screen& screen, int first_row,
+                                    const std::vector<std::string>& pipes);
+
+// Runs `bellcast HELP` once in the board (or its subfolder) so that Bellcast.CFG
+// exists and later runs show no creation notice.
+::testing::AssertionResult CreateConfiguration(const TempBoard& board,
+                                               std::string_view folder = "");
 
 }  // namespace e2e

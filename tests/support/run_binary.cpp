@@ -203,6 +203,8 @@ void Session::Send(std::string_view bytes) {
   }
 }
 
+bool Session::DecodesCp437() const { return options_.remote_caller || !options_.utf8_locale; }
+
 bool Session::ReadAvailable(int timeout_ms) {
   pollfd fds[2];
   nfds_t count = 0;
@@ -229,8 +231,17 @@ bool Session::ReadAvailable(int timeout_ms) {
       const std::string_view bytes(buffer, static_cast<size_t>(n));
       output_.append(bytes);
       chunks_.push_back(static_cast<size_t>(n));
-      const bool cp437 = options_.remote_caller || !options_.utf8_locale;
-      screen_->Feed(cp437 ? Cp437ToUtf8(bytes) : std::string(bytes));
+      std::string shown = DecodesCp437() ? Cp437ToUtf8(bytes) : std::string(bytes);
+      if (options_.channel == Channel::Pipe) {
+        // Plain lines: render them as a terminal with output processing would.
+        std::string lines;
+        for (char c : shown) {
+          if (c == '\n') lines += '\r';
+          lines += c;
+        }
+        shown.swap(lines);
+      }
+      screen_->Feed(shown);
       const std::string replies = screen_->TakeReplies();
       if (options_.answer_queries && !replies.empty() && input_fd_ >= 0)
         (void)!write(input_fd_, replies.data(), replies.size());
@@ -378,9 +389,9 @@ std::string Session::Transcript() const {
   constexpr size_t kShown = 12000;
   if (output_.size() > kShown) {
     out += " (last " + std::to_string(kShown) + " shown)\n";
-    out += EscapeBytes(std::string_view(output_).substr(output_.size() - kShown));
+    out += EscapeBytes(std::string_view(output_).substr(output_.size() - kShown), !DecodesCp437());
   } else {
-    out += "\n" + EscapeBytes(output_);
+    out += "\n" + EscapeBytes(output_, !DecodesCp437());
   }
   out += "\n--- stderr (" + std::to_string(stderr_.size()) + " bytes):\n" + EscapeBytes(stderr_);
   out += "\n--- screen:\n" + screen_->Dump();

@@ -1,4 +1,5 @@
 // Temporary board folders, the sample board and DOOR.SYS files.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +98,9 @@ TempBoard::TempBoard(bool sample) {
   }
   const pid_t pid = fork();
   if (pid == 0) {
+    // The tool reports what it wrote on stdout; the test output stays clean.
+    const int null_fd = open("/dev/null", O_WRONLY);
+    if (null_fd >= 0) dup2(null_fd, 1);
     execl(tool.c_str(), tool.c_str(), path_.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

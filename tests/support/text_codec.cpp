@@ -97,10 +97,24 @@ std::string Cp437GlyphsToUtf8(std::string_view cp437) {
   return out;
 }
 
-std::string EscapeBytes(std::string_view bytes) {
+// Length of the well-formed UTF-8 sequence at text[i] (2-4), or 0.
+size_t Utf8SequenceAt(std::string_view text, size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const size_t length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || lead >= 0xF5 || i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k)
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+std::string EscapeBytes(std::string_view bytes, bool utf8_as_text) {
   std::string out;
-  for (unsigned char b : bytes) {
-    if (b == '\r') {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (const size_t n = utf8_as_text && b >= 0x80 ? Utf8SequenceAt(bytes, i) : 0) {
+      out.append(bytes.substr(i, n));
+      i += n - 1;
+    } else if (b == '\r') {
       out += "\\r";
     } else if (b == '\n') {
       out += "\\n\n";
