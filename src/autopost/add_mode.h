@@ -5,9 +5,8 @@
 
 #include <string_view>
 
-// Runs ADD with the database open; returns when done (or after the centred
-// "File not found" notice, nothing posted). The caller then ends the run
-// through CloseAndExit.
+// Runs ADD with the database open and ends the run through CloseAndExit, also
+// after the centred "File not found" notice (nothing posted).
 void AddMode();
 // The same with the posting date "mm/dd/yy" and time "hh:mm" given (the date
 // seam for tests).

@@ -1,0 +1,258 @@
+#include "newsdb/news_database.h"
+
+#include <gtest/gtest.h>
+
+#include "newsdb/news_test_folder.h"
+#include "platform/ending.h"
+#include "state/news_item.h"
+#include "state/run_state.h"
+
+namespace {
+
+using namespace newsdb_test;
+
+TEST(NewsFileNames, BaseNameFromSlashLUpperCased) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* index;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{"READ"}, "BELLCAST.IDX", "BELLCAST.DAT"},
+      {{"READ", "/L:news2"}, "NEWS2.IDX", "NEWS2.DAT"},
+      {{"READ", "-l:Sub\\News"}, "SUB\\NEWS.IDX", "SUB\\NEWS.DAT"},
+      {{"READ", "/L"}, "BELLCAST.IDX", "BELLCAST.DAT"},
+  };
+  for (const Case& c : cases) {
+    TempFolder::ResetAll(c.args);
+    EXPECT_EQ(IndexFileName, c.index);
+    EXPECT_EQ(TextFileName, c.text);
+  }
+}
+
+TEST(NewsDatabaseOpen, MissingFilesAreCreatedEmpty) {
+  TempFolder folder;
+  OpenNewsDatabase();
+  EXPECT_EQ(CountNewsItems(), 0);
+  EXPECT_TRUE(std::filesystem::exists("BELLCAST.IDX"));
+  EXPECT_TRUE(std::filesystem::exists("BELLCAST.DAT"));
+  EXPECT_EQ(NextFirstLine(), 0);
+  EXPECT_FALSE(ReadNewsItem(0));
+}
+
+TEST(NewsDatabaseOpen, MissingTextFileEmptiesTheIndexWithItsNotice) {
+  TempFolder folder({"READ", "/L:news2"});
+  WriteDatabase({Item("one")}, {{"a", "b"}}, "NEWS2");
+  std::filesystem::remove("NEWS2.DAT");
+  OpenNewsDatabase();
+  EXPECT_EQ(CountNewsItems(), 0);
+  EXPECT_EQ(ReadBytes("NEWS2.IDX"), "");
+  EXPECT_EQ(ReadBytes("NEWS2.DAT"), "");
+  // The notice names Bellcast.dat whatever the base name.
+  EXPECT_NE(ConsoleText().find("Bellcast.dat data file missing.  Attempting to create ..."),
+            std::string::npos)
+      << ConsoleText();
+}
+
+TEST(NewsDatabaseOpen, ExistingFilesCaseInsensitively) {
+  TempFolder folder;
+  WriteDatabase({Item("one")}, {{"a"}}, "Bellcast");
+  OpenNewsDatabase();
+  EXPECT_EQ(CountNewsItems(), 1);
+  EXPECT_FALSE(std::filesystem::exists("BELLCAST.IDX"));
+}
+
+// Any failure but absence ends the run with the error number and leaves both
+// files as they were.
+TEST(NewsDatabaseOpen, AFailureOtherThanAbsenceNeverEmptiesTheDatabase) {
+  enum Broken { kIndexLoop, kTextLoop, kIndexFolder };
+  for (Broken broken : {kIndexLoop, kTextLoop, kIndexFolder}) {
+    TempFolder folder;
+    WriteDatabase({Item("one")}, {{"a", "b"}});
+    const std::string index = ReadBytes("BELLCAST.IDX"), text = ReadBytes("BELLCAST.DAT");
+    int expected_errno = ELOOP;
+    if (broken == kIndexLoop) {
+      std::filesystem::rename("BELLCAST.IDX", "REAL.IDX");
+      symlink("BELLCAST.IDX", "BELLCAST.IDX");
+    } else if (broken == kTextLoop) {
+      std::filesystem::rename("BELLCAST.DAT", "REAL.DAT");
+      symlink("BELLCAST.DAT", "BELLCAST.DAT");
+    } else {
+      std::filesystem::rename("BELLCAST.IDX", "REAL.IDX");
+      std::filesystem::create_directory("BELLCAST.IDX");
+      expected_errno = EISDIR;
+    }
+    int code = -1;
+    try {
+      OpenNewsDatabase();
+    } catch (const ProgramEnding& e) {
+      code = e.ExitCode;
+    }
+    EXPECT_EQ(code, expected_errno) << "case " << broken;
+    EXPECT_EQ(ReadBytes(broken == kTextLoop ? "BELLCAST.IDX" : "REAL.IDX"), index);
+    EXPECT_EQ(ReadBytes(broken == kTextLoop ? "REAL.DAT" : "BELLCAST.DAT"), text);
+  }
+}
+
+TEST(NewsDatabase, AppendReadCountAndTheForwardPass) {
+  TempFolder folder;
+  OpenNewsDatabase();
+  const int sizes[] = {4, 5, 6};
+  for (int i = 0; i < 3; ++i) {
+    NewsItem = Item("item " + std::to_string(i + 1));
+    ASSERT_TRUE(AppendNewsItem(NumberedLines("I" + std::to_string(i + 1), sizes[i])));
+    EXPECT_EQ(NewsDatabase.Position, i + 1);
+  }
+  EXPECT_EQ(CountNewsItems(), 3);
+  EXPECT_EQ(NextFirstLine(), 15);
+  StartNewsTextPass();
+  const int firsts[] = {0, 4, 9};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(ReadNewsItem(i));
+    EXPECT_EQ(NewsItem.Title, "item " + std::to_string(i + 1));
+    EXPECT_EQ(NewsItem.FirstLine, firsts[i]);
+    EXPECT_EQ(NewsItem.StoredLines, sizes[i]);
+    EXPECT_EQ(NewsItem.LineCount, sizes[i]);
+    EXPECT_EQ(LoadNewsItemLines(), NumberedLines("I" + std::to_string(i + 1), sizes[i]));
+  }
+  EXPECT_FALSE(ReadNewsItem(3));
+  EXPECT_EQ(ReadBytes("BELLCAST.DAT").substr(0, 33), "I1 line 1\r\nI1 line 2\r\nI1 line 3\r\n");
+  EXPECT_TRUE(RunsAreContiguous());
+}
+
+TEST(NewsDatabase, TwoHundredLineItemAndTheNextOne) {
+  TempFolder folder;
+  OpenNewsDatabase();
+  NewsItem = Item("long");
+  ASSERT_TRUE(AppendNewsItem(NumberedLines("L", 200)));
+  NewsItem = Item("next");
+  ASSERT_TRUE(AppendNewsItem({"x"}));
+  EXPECT_EQ(NewsItem.FirstLine, 200);
+  EXPECT_TRUE(RunsAreContiguous());
+}
+
+TEST(NewsDatabase, ThePassSkipsToFirstLineAndFillsMissingLines) {
+  TempFolder folder;
+  WriteDatabase({Item("a"), Item("b")}, {{"a1", "a2"}, {"b1", "b2", "b3"}});
+  // The text file lost its last line and its final line end.
+  WriteBytes("BELLCAST.DAT", "a1\r\na2\r\nb1\r\nb2");
+  OpenNewsDatabase();
+  StartNewsTextPass();
+  ASSERT_TRUE(ReadNewsItem(1));
+  EXPECT_EQ(LoadNewsItemLines(), (std::vector<std::string>{"b1", "b2", ""}));
+  ASSERT_TRUE(ReadNewsItem(0));  // a run behind the pass gets no lines
+  EXPECT_TRUE(LoadNewsItemLines().empty());
+}
+
+TEST(NewsDatabase, LongLinesAreCutTo255AndLfOnlyLinesRead) {
+  TempFolder folder;
+  WriteDatabase({Item("a")}, {{"x", "y"}});
+  WriteBytes("BELLCAST.DAT", std::string(300, 'q') + "\r\nplain\n");
+  OpenNewsDatabase();
+  ASSERT_TRUE(ReadNewsItem(0));
+  EXPECT_EQ(LoadNewsItemLines(), (std::vector<std::string>{std::string(255, 'q'), "plain"}));
+}
+
+TEST(NewsDatabase, RewriteInPlaceChangesOnlyThatRecord) {
+  TempFolder folder;
+  WriteDatabase({Item("a"), Item("b"), Item("c")}, {{"1"}, {"2"}, {"3"}});
+  const std::string before = ReadBytes("BELLCAST.IDX");
+  OpenNewsDatabase();
+  ASSERT_TRUE(ReadNewsItem(1));
+  NewsItem.Title = "B!";
+  NewsItem.Deleted = true;
+  ASSERT_TRUE(RewriteNewsItem());
+  const std::string after = ReadBytes("BELLCAST.IDX");
+  EXPECT_EQ(after.substr(0, 154), before.substr(0, 154));
+  EXPECT_EQ(after.substr(308), before.substr(308));
+  const auto items = ReadIndex();
+  EXPECT_EQ(items[1].Title, "B!");
+  EXPECT_TRUE(items[1].Deleted);
+}
+
+// Items of 4, 5 and 6 lines; item 2 edited down to 2 lines.
+TEST(NewsDatabase, ReplacingAnItemsTextMovesTheLaterItems) {
+  TempFolder folder;
+  WriteDatabase({Item("a"), Item("b"), Item("c")},
+                {NumberedLines("A", 4), NumberedLines("B", 5), NumberedLines("C", 6)});
+  OpenNewsDatabase();
+  ASSERT_TRUE(ReadNewsItem(1));
+  NewsItem.Title = "b edited";
+  ASSERT_TRUE(ReplaceNewsItemText(1, {"new 1", "new 2"}));
+  const auto items = ReadIndex();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[1].Title, "b edited");
+  EXPECT_EQ(items[1].FirstLine, 4);
+  EXPECT_EQ(items[1].StoredLines, 2);
+  EXPECT_EQ(items[2].FirstLine, 6);
+  std::vector<std::string> expected = NumberedLines("A", 4);
+  expected.push_back("new 1");
+  expected.push_back("new 2");
+  for (const auto& l : NumberedLines("C", 6)) expected.push_back(l);
+  EXPECT_EQ(ReadLines(), expected);
+  EXPECT_TRUE(RunsAreContiguous());
+  // The run goes on with the new generation.
+  StartNewsTextPass();
+  ASSERT_TRUE(ReadNewsItem(2));
+  EXPECT_EQ(LoadNewsItemLines(), NumberedLines("C", 6));
+}
+
+// A crash between the text and the record of an append leaves lines without a
+// record, or a torn record: the next append puts both right.
+TEST(NewsDatabase, AppendRepairsWhatAnInterruptedAppendLeft) {
+  TempFolder folder;
+  WriteDatabase({Item("a")}, {{"a1", "a2"}});
+  WriteBytes("BELLCAST.DAT", ReadBytes("BELLCAST.DAT") + "orphan 1\r\norph");
+  WriteBytes("BELLCAST.IDX", ReadBytes("BELLCAST.IDX") + std::string(100, 'x'));
+  OpenNewsDatabase();
+  NewsItem = Item("b");
+  ASSERT_TRUE(AppendNewsItem({"b1"}));
+  EXPECT_EQ(ReadLines(), (std::vector<std::string>{"a1", "a2", "b1"}));
+  EXPECT_TRUE(RunsAreContiguous());
+}
+
+TEST(NewsDatabase, AppendFillsUpATextFileThatLacksLines) {
+  TempFolder folder;
+  WriteDatabase({Item("a")}, {{"a1", "a2", "a3"}});
+  WriteBytes("BELLCAST.DAT", "a1\r\na2");
+  OpenNewsDatabase();
+  NewsItem = Item("b");
+  ASSERT_TRUE(AppendNewsItem({"b1"}));
+  EXPECT_EQ(ReadLines(), (std::vector<std::string>{"a1", "a2", "", "b1"}));
+  EXPECT_TRUE(RunsAreContiguous());
+}
+
+TEST(NewsDatabase, AnItemBeyondLine65535IsRefusedAndNothingWritten) {
+  struct Case {
+    uint16_t last_first;
+    uint8_t last_lines;
+    bool accepted;
+  };
+  const Case cases[] = {{65530, 5, true}, {65535, 0, true}, {65535, 1, false}, {65400, 200, false}};
+  for (const Case& c : cases) {
+    TempFolder folder;
+    NewsItemRecord last = Item("last");
+    last.FirstLine = c.last_first;
+    last.StoredLines = last.LineCount = c.last_lines;
+    const NewsItemBytes b = EncodeNewsItem(last);
+    WriteBytes("BELLCAST.IDX", std::string(reinterpret_cast<const char*>(b.data()), b.size()));
+    std::string text;
+    for (int i = 0; i < c.last_first + c.last_lines; ++i) text += "l\r\n";
+    WriteBytes("BELLCAST.DAT", text);
+    OpenNewsDatabase();
+    NewsItem = Item("new");
+    EXPECT_EQ(AppendNewsItem({"n1"}), c.accepted) << c.last_first << "+" << int(c.last_lines);
+    const auto items = ReadIndex();
+    if (c.accepted) {
+      ASSERT_EQ(items.size(), 2u);
+      EXPECT_EQ(items[1].FirstLine, c.last_first + c.last_lines);
+    } else {
+      EXPECT_EQ(items.size(), 1u);
+      EXPECT_EQ(ReadBytes("BELLCAST.DAT"), text);
+      EXPECT_NE(ConsoleText().find("The news database is full"), std::string::npos)
+          << ConsoleText();
+    }
+  }
+}
+
+}  // namespace
