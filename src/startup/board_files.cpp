@@ -110,9 +110,10 @@ void OpenBoardFiles() {
 }
 
 void LoadCallerScheme() {
-  if (RenegadeUser.ColorScheme == 0) return;  // record 0, read at start-up
+  // ColorScheme counts from 1; 0 means the board's first scheme.
+  const long wanted = RenegadeUser.ColorScheme == 0 ? 0 : RenegadeUser.ColorScheme - 1;
   SchemeRecordBytes scheme{};
-  if (ReadBoardRecord("SCHEME.DAT", RenegadeUser.ColorScheme - 1, scheme) ||
-      ReadBoardRecord("SCHEME.DAT", 0, scheme))
+  if (ReadBoardRecord("SCHEME.DAT", wanted, scheme) ||
+      (wanted != 0 && ReadBoardRecord("SCHEME.DAT", 0, scheme)))
     SchemeRecord = DecodeSchemeRecord(scheme);
 }

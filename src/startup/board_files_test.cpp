@@ -1,0 +1,277 @@
+#include "startup/board_files.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "newsdb/news_database.h"
+#include "platform/console.h"
+#include "platform/ending.h"
+#include "state/board_records.h"
+#include "state/news_config.h"
+#include "state/run_state.h"
+#include "terminal/doorkit/door_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void MakeBoard(const fs::path& folder) {
+  const std::string command = std::string(BELLCAST_MKBOARD) + " '" + folder.string() + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// A temporary folder as the current folder, with a sample board in its "board"
+// subfolder and the environment cleared of RENEGADE and BBS.
+class BoardFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("BELLCAST_DELAY_SCALE", "0", 1);
+    unsetenv("RENEGADE");
+    unsetenv("BBS");
+    old_folder_ = fs::current_path();
+    char pattern[] = "/tmp/bellcast-board-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    fs::create_directory(root_ / "run");
+    fs::current_path(root_ / "run");
+    MakeBoard(Board());
+    ResetBoardRecords();
+    ResetNewsConfig();
+    ResetRunState();
+    ResetDoorState();
+    ResetNewsDatabase();
+    plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
+    plat::ConsoleReset();
+    ModeWord = "SETUP";  // opens no news files unless a test asks for them
+  }
+  void TearDown() override {
+    ResetNewsDatabase();
+    ResetBoardRecords();
+    unsetenv("RENEGADE");
+    unsetenv("BBS");
+    fs::current_path(old_folder_);
+    fs::remove_all(root_);
+  }
+  fs::path Board() const { return root_ / "board"; }
+  fs::path Run() const { return root_ / "run"; }
+  // Runs OpenBoardFiles; the exit code of its ending, or -1 when it returned.
+  int Open() {
+    try {
+      OpenBoardFiles();
+    } catch (const ProgramEnding& ending) {
+      return ending.ExitCode;
+    }
+    return -1;
+  }
+  std::string Row(int row) const {
+    std::string text = plat::ConsoleRowText(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+
+  fs::path old_folder_, root_;
+};
+
+TEST_F(BoardFilesTest, FindsRenegadeDat) {
+  struct Case {
+    const char* name;
+    bool in_current_folder;
+    const char* renegade;  // value of RENEGADE ("" unset), "@" = the board folder
+    const char* bbs;
+    const char* expect_data;  // "run" or "board"
+  };
+  const Case cases[] = {
+      {"current folder wins over RENEGADE", true, "@/", "", "run"},
+      {"through RENEGADE", false, "@/", "", "board"},
+      {"through RENEGADE without separator", false, "@", "", "board"},
+      {"through BBS without separator", false, "", "@", "board"},
+      {"RENEGADE before BBS", false, "@", "/nonexistent", "board"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Run());
+    fs::create_directory(Run());
+    fs::current_path(Run());
+    if (c.in_current_folder) MakeBoard(Run());
+    auto value = [&](const char* v) {
+      std::string s = v;
+      if (!s.empty() && s[0] == '@') s = Board().string() + s.substr(1);
+      return s;
+    };
+    if (*c.renegade) setenv("RENEGADE", value(c.renegade).c_str(), 1);
+    else unsetenv("RENEGADE");
+    if (*c.bbs) setenv("BBS", value(c.bbs).c_str(), 1);
+    else unsetenv("BBS");
+    ResetBoardRecords();
+    ASSERT_EQ(Open(), -1);
+    const fs::path expected = std::string(c.expect_data) == "run" ? Run() : Board();
+    EXPECT_EQ(RenegadeConfig.DataPath, expected.string() + "/");
+    EXPECT_GE(OpenFiles.RenegadeDat, 0);
+    EXPECT_GE(OpenFiles.UsersDat, 0);
+    EXPECT_EQ(StartFolder, Run().string() + "/");  // with its separator, as DataPath
+    CloseConfigFile();
+    fs::remove(Run() / "Bellcast.CFG");
+  }
+}
+
+TEST_F(BoardFilesTest, ReadsTheBoardRecordsAndTheConfiguration) {
+  setenv("RENEGADE", Board().c_str(), 1);
+  ASSERT_EQ(Open(), -1);
+  EXPECT_EQ(DoorState.InactivitySeconds, 300);
+  EXPECT_EQ(RenegadeConfig.ProtocolPath, "/usr/bin/");
+  EXPECT_EQ(RenegadeConfig.BoardName, "^1The ^2Sample Board");
+  EXPECT_EQ(SchemeRecord.Color(0), 0x07);  // record 0, "Default"
+  EXPECT_EQ(SchemeRecord.Color(9), 0x4E);
+  EXPECT_EQ(StringRecord.PausePrompt, "^4[^5Pause^4] |15Press any key |07");
+  // Bellcast.CFG was created in the current folder from user 1.
+  EXPECT_TRUE(fs::exists(Run() / "Bellcast.CFG"));
+  EXPECT_EQ(NewsConfig.SysopAlias, "The Sysop");
+  EXPECT_EQ(NewsConfig.BoardName, "The Sample Board");
+  EXPECT_EQ(RenegadeUser.Handle, "THE SYSOP");
+  EXPECT_EQ(HeaderFileName, "HEADER.ASC");
+  EXPECT_EQ(IndexFileName, "BELLCAST.IDX");
+  EXPECT_EQ(TextFileName, "BELLCAST.DAT");
+}
+
+TEST_F(BoardFilesTest, HeaderAndDatabaseNamesFollowTheSwitches) {
+  setenv("RENEGADE", Board().c_str(), 1);
+  CommandLine = {"SETUP", "/H:MYHEAD", "/L:news2"};
+  ASSERT_EQ(Open(), -1);
+  EXPECT_EQ(HeaderFileName, "MYHEAD.ASC");
+  EXPECT_EQ(IndexFileName, "NEWS2.IDX");
+  EXPECT_EQ(TextFileName, "NEWS2.DAT");
+}
+
+TEST_F(BoardFilesTest, ReadingModesOpenTheNewsFiles) {
+  setenv("RENEGADE", Board().c_str(), 1);
+  ModeWord = "READ";
+  CommandLine = {"READ"};
+  ASSERT_EQ(Open(), -1);
+  EXPECT_GE(NewsDatabase.IndexFd, 0);
+  EXPECT_GE(NewsDatabase.TextFd, 0);
+  ResetNewsDatabase();
+  // PACK opens them itself.
+  ModeWord = "PACKNOW";
+  CommandLine = {"PACKNOW"};
+  ASSERT_EQ(Open(), -1);
+  EXPECT_LT(NewsDatabase.IndexFd, 0);
+}
+
+TEST_F(BoardFilesTest, RenegadeDatNowhereShowsTheFiveLines) {
+  // Neither here nor through the variables (nor in the root folder).
+  ASSERT_FALSE(fs::exists("/RENEGADE.DAT"));
+  for (const bool short_file : {false, true}) {
+    SCOPED_TRACE(short_file ? "short RENEGADE.DAT" : "no RENEGADE.DAT");
+    plat::ConsoleReset();
+    if (short_file) std::ofstream(Run() / "RENEGADE.DAT") << std::string(100, 'x');
+    EXPECT_EQ(Open(), 0);
+    EXPECT_EQ(Row(1), "  >  Renegade.dat not found in current directory.  Bellcast allows you");
+    EXPECT_EQ(Row(2), "     to use environment variables such as:");
+    EXPECT_EQ(Row(3), "");
+    EXPECT_EQ(Row(4), "        SET RENEGADE=C:\\RG\\");
+    EXPECT_EQ(Row(5), "        SET BBS=C:\\RG\\");
+    EXPECT_EQ(Row(6), "");
+    EXPECT_EQ(Row(7), "  >  Make sure not to include the filename ...");
+    EXPECT_EQ(plat::ConsoleCursorRow(), 8);
+    EXPECT_EQ(plat::ConsoleCellAt(3, 1).Attr, 8);   // ">"
+    EXPECT_EQ(plat::ConsoleCellAt(6, 1).Attr, 15);  // "Renegade.dat"
+    EXPECT_EQ(plat::ConsoleCellAt(19, 1).Attr, 7);  // "not found"
+    EXPECT_FALSE(fs::exists(Run() / "Bellcast.CFG"));
+  }
+}
+
+TEST_F(BoardFilesTest, UsersDatMissing) {
+  setenv("RENEGADE", Board().c_str(), 1);
+  fs::remove(Board() / "USERS.DAT");
+  EXPECT_EQ(Open(), 0);
+  EXPECT_EQ(Row(1), "Could not open USERS.DAT.");
+  EXPECT_EQ(plat::ConsoleCellAt(1, 1).Attr, 7);
+  EXPECT_LT(OpenFiles.RenegadeDat, 0);
+}
+
+TEST_F(BoardFilesTest, DataPathIsJoinedAsItStands) {
+  // A DataPath without its trailing separator names files that do not exist.
+  RenegadeConfigRecord config;
+  config.DataPath = Board().string();
+  const RenegadeConfigBytes bytes = EncodeRenegadeConfig(config);
+  std::ofstream(Run() / "RENEGADE.DAT", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  EXPECT_EQ(Open(), 0);
+  EXPECT_EQ(Row(1), "Could not open USERS.DAT.");
+}
+
+TEST_F(BoardFilesTest, BoardFileNamesAreFoundInAnyCase) {
+  setenv("RENEGADE", Board().c_str(), 1);
+  fs::rename(Board() / "USERS.DAT", Board() / "users.dat");
+  fs::rename(Board() / "SCHEME.DAT", Board() / "Scheme.Dat");
+  ASSERT_EQ(Open(), -1);
+  EXPECT_EQ(SchemeRecord.Color(1), 0x0F);
+}
+
+TEST_F(BoardFilesTest, SchemeOrStringFileMissingOrShortIsFatal) {
+  struct Case {
+    const char* file;
+    bool remove;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"SCHEME.DAT", true, ENOENT},
+      {"STRING.DAT", true, ENOENT},
+      {"SCHEME.DAT", false, EIO},
+      {"STRING.DAT", false, EIO},
+  };
+  setenv("RENEGADE", Board().c_str(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.remove ? " missing" : " short"));
+    MakeBoard(Board());
+    if (c.remove) fs::remove(Board() / c.file);
+    else fs::resize_file(Board() / c.file, 100);
+    EXPECT_EQ(Open(), c.exit_code);
+    EXPECT_FALSE(fs::exists(Run() / "Bellcast.CFG"));
+  }
+}
+
+TEST_F(BoardFilesTest, UserRecordsAreReadByNumber) {
+  setenv("RENEGADE", Board().c_str(), 1);
+  ASSERT_EQ(Open(), -1);
+  ASSERT_TRUE(ReadUserRecord(2));
+  EXPECT_EQ(RenegadeUser.Handle, "JOE CALLER");
+  EXPECT_EQ(RenegadeUser.SecurityLevel, 50);
+  EXPECT_TRUE(ArFlagSet(RenegadeUser.ArFlags, 'B'));
+  ASSERT_TRUE(ReadUserRecord(0));
+  EXPECT_EQ(RenegadeUser.Handle, "");
+  ASSERT_TRUE(ReadUserRecord(4));
+  EXPECT_FALSE(ReadUserRecord(5));
+  EXPECT_FALSE(ReadUserRecord(-1));
+  EXPECT_EQ(RenegadeUser.Handle, "ASCII ANNE");  // unchanged by the failed reads
+  CloseBoardFiles();
+  EXPECT_FALSE(ReadUserRecord(1));
+  EXPECT_LT(OpenFiles.UsersDat, 0);
+  EXPECT_LT(OpenFiles.RenegadeDat, 0);
+  EXPECT_GE(OpenFiles.BellcastCfg, 0);  // stays open for the run
+}
+
+TEST_F(BoardFilesTest, TheCallersOwnSchemeIsUsed) {
+  setenv("RENEGADE", Board().c_str(), 1);
+  ASSERT_EQ(Open(), -1);
+  const struct {
+    int user;
+    uint8_t colour0;
+  } cases[] = {{2, 0x02}, {1, 0x07}, {3, 0x07}, {4, 0x07}, {2, 0x02}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(ReadUserRecord(c.user));
+    SchemeRecord = SchemeRecordData{};
+    LoadCallerScheme();
+    EXPECT_EQ(SchemeRecord.Color(0), c.colour0) << "user " << c.user;
+  }
+}
+
+}  // namespace
