@@ -136,8 +136,9 @@ Scan DecodeUtf8(const std::string& p, std::string& out, std::size_t& used) {
     cp = (cp << 6) | (b & 0x3F);
   }
   used = len;
+  // Only the upper half: a glyph of a control position (such as ►) is no control key.
   const int byte = cp >= 0x80 ? cp437::ToCp437(cp) : -1;
-  if (byte > 0) out.push_back(static_cast<char>(byte));
+  if (byte >= 0x80) out.push_back(static_cast<char>(byte));
   return Scan::Done;
 }
 

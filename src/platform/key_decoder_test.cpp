@@ -77,6 +77,7 @@ TEST(KeyDecoder, ConvertsUtf8ToCp437OnAUtf8Terminal) {
   EXPECT_EQ(DecodeAll({"\xC3(x"}, true), "(x");              // broken sequence
   EXPECT_EQ(DecodeAll({"\x82"}, false), "\x82");             // a CP437 terminal's byte
   EXPECT_EQ(DecodeAll({"\xC3"}, true), "");                  // unfinished at the wait's end
+  EXPECT_EQ(DecodeAll({"\xE2\x96\xBA\xE2\x8C\x82"}, true), "");  // ► and ⌂ are no control keys
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+// How the caller's line groups output: a screenful of coloured text written the
+// way the door kit writes it (a character or a colour sequence per call) goes
+// out through a socket pair drained by a thread. The counter BytesPerWrite is
+// the average number of bytes per write system call; the aim is a whole screen
+// (2 KB or more) per call.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/caller_line.h"
+
+namespace {
+
+// 200 lines of 79 characters, each line with two colour changes.
+std::vector<std::string> TextPieces() {
+  std::vector<std::string> pieces;
+  for (int line = 0; line < 200; ++line) {
+    pieces.push_back("\x1b[1;33m");
+    for (int col = 0; col < 40; ++col) pieces.push_back(std::string(1, 'a' + (line + col) % 26));
+    pieces.push_back("\x1b[0;36m");
+    for (int col = 40; col < 79; ++col) pieces.push_back(std::string(1, 'A' + col % 26));
+    pieces.push_back("\r\n");
+  }
+  return pieces;
+}
+
+void BM_LineWriteScreenfuls(benchmark::State& state) {
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+    state.SkipWithError("socketpair failed");
+    return;
+  }
+  std::thread drain([fd = fds[1]] {
+    char buf[65536];
+    while (read(fd, buf, sizeof buf) > 0) {
+    }
+  });
+  plat::LineAttach(fds[0], fds[0]);
+  const std::vector<std::string> pieces = TextPieces();
+  std::size_t text_bytes = 0;
+  for (const auto& p : pieces) text_bytes += p.size();
+
+  const unsigned long bytes_before = plat::LineBytesWritten();
+  const unsigned long calls_before = plat::LineWriteCalls();
+  for (auto _ : state) {
+    for (const auto& p : pieces) plat::LineWrite(p);
+    plat::LineFlush();
+  }
+  const double bytes = static_cast<double>(plat::LineBytesWritten() - bytes_before);
+  const double calls = static_cast<double>(plat::LineWriteCalls() - calls_before);
+  state.counters["BytesPerWrite"] = calls > 0 ? bytes / calls : 0;
+  state.counters["WritesPerText"] =
+      benchmark::Counter(calls / static_cast<double>(state.iterations()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text_bytes));
+
+  plat::LineDetach();
+  shutdown(fds[0], SHUT_RDWR);
+  close(fds[0]);
+  drain.join();
+  close(fds[1]);
+}
+BENCHMARK(BM_LineWriteScreenfuls);
+
+}  // namespace
+
+BENCHMARK_MAIN();
