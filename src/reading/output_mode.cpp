@@ -1,0 +1,98 @@
+#include "reading/output_mode.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "access/acs.h"
+#include "help/help_screens.h"
+#include "newsdb/day_number.h"
+#include "newsdb/news_database.h"
+#include "platform/cp437.h"
+#include "platform/ending.h"
+#include "platform/files.h"
+#include "reading/item_renderer.h"
+#include "state/news_item.h"
+#include "state/program_exit.h"
+#include "state/run_state.h"
+#include "state/switches.h"
+#include "terminal/doorkit/door_state.h"
+#include "terminal/pipe_output.h"
+#include "terminal/text.h"
+
+namespace {
+
+const std::string kRule = "|08" + std::string(79, '\xC4');
+
+// Creates (or empties) the export file; -1 when that is not possible.
+int CreateExportFile(const std::string& path) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+// The user would be shown this item at logon: readable, not deleted, and new
+// since the last call, shown every time, or dates ignored.
+bool Exported() {
+  if (!EvaluateAcs(NewsItem.ReadAcs) || NewsItem.Deleted) return false;
+  return DayNumber(NewsItem.PostDate) >= DayNumber(DoorState.LastCallDate) || NewsItem.EveryTime ||
+         IgnoreDates == 1;
+}
+
+}  // namespace
+
+void OutputMode() {
+  if (ModeArgument.empty()) {
+    ShowOutputHelp();
+    EndProgram(0);
+  }
+  const std::string path = plat::ResolvePath(ModeArgument);
+  const int32_t records = CountNewsItems();
+  if (records >= 1) {
+    const int fd = CreateExportFile(path);
+    if (fd < 0) {
+      ShowLocal(
+          "|07 Invalid/Bad filename.  |07The Syntax is:  |15BELLCAST OUTPUT [filename] [option(s)]",
+          1);
+      EndProgram(0);
+    }
+    close(fd);
+  }
+  if (SwitchValue("#").empty()) {
+    ShowLocal(
+        "|07 Missing Parameter: |15/#:[user number] |07 must be completed.  Please try again.", 1);
+    EndProgram(0);
+  }
+  ShowLocal("|CL|11Searching news database |03... |11Please Wait.  (Export to|03: |09" + ModeArgument +
+                "|11)",
+            2);
+  ShowLocal(kRule, 2);
+
+  EditFlag = 1;
+  const int fd = CreateExportFile(path);
+  if (fd < 0) FatalIoError(errno, ModeArgument);
+  BeginItemExport(fd, ModeArgument);
+
+  // One forward pass over both files: each exported item's lines are read as
+  // the pass reaches them, so every record is exported, not only the first 256.
+  int32_t exported = 0;
+  StartNewsTextPass();
+  for (int32_t position = 0; position < records; ++position) {
+    if (!ReadNewsItem(position)) break;
+    if (!Exported()) continue;
+    LoadItemLines(LoadNewsItemLines());
+    ShowItem();
+    ++exported;
+    ShowLocal(std::string("|CL|08 · |15Exporting news item #"_cp) + NumberToText(position + 1) + std::string("|08 · "_cp), 1);
+    WriteExportLine("--- End of news item #" + NumberToText(exported) + ".");
+    WriteExportLine("");
+  }
+
+  ShowLocal("", 1);
+  ShowLocal(kRule, 1);
+  ShowCaller("|15    |08> |15News Export Complete.  " + NumberToText(exported) + " |07item(s) exported.",
+             2);
+  EndItemExport();
+  if (close(fd) != 0) FatalIoError(errno, ModeArgument);
+  ShowLocal("|CL|09■ |11Closing output file|03."_cp, 1);
+  CloseAndExit();
+}
