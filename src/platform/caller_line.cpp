@@ -249,4 +249,7 @@ void LineDetach() {
 unsigned long LineBytesWritten() { return Line.BytesWritten; }
 unsigned long LineWriteCalls() { return Line.WriteCalls; }
 
+int LineInputFd() { return Line.InFd; }
+int LineOutputFd() { return Line.OutFd; }
+
 }  // namespace plat

@@ -35,7 +35,10 @@ namespace {
 // In the child after fork: default signal handling, then exec. On failure the
 // errno goes through the pipe and the child ends with 127.
 [[noreturn]] void ExecChild(const std::string& path, const std::vector<std::string>& argv_text,
-                            int report_fd) {
+                            int report_fd, int in_fd, int out_fd) {
+  // The caller's line becomes the child's stdin/stdout (it already is in a door run).
+  if (in_fd > 0) dup2(in_fd, 0);
+  if (out_fd > 1) dup2(out_fd, 1);
   std::signal(SIGPIPE, SIG_DFL);
   std::signal(SIGHUP, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
@@ -79,7 +82,7 @@ int RunChild(const std::string& program, const std::vector<std::string>& args) {
   const pid_t pid = fork();
   if (pid == 0) {
     close(report[0]);
-    ExecChild(path, argv_text, report[1]);
+    ExecChild(path, argv_text, report[1], LineInputFd(), LineOutputFd());
   }
   close(report[1]);
   int result = -1;

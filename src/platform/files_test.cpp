@@ -63,6 +63,7 @@ TEST_F(FilesInFolder, RelativeNamesAreFoundInTheCurrentFolder) {
   EXPECT_FALSE(FileExists("missing.dat"));
   EXPECT_EQ(ReadWholeFile("NEWS/HEADER.ASC").value_or("?"), "header");
   EXPECT_FALSE(ReadWholeFile("NOPE.TXT").has_value());
+  EXPECT_FALSE(ReadWholeFile("NEWS").has_value());  // a folder is no file
   EXPECT_FALSE(ChangeFolder("no-such-folder"));
 }
 
