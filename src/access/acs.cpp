@@ -133,11 +133,16 @@ bool ArFlagSet(int c) {
 
 bool HasAttribute(int c) {
   switch (c) {
-    case 'A': return (RenegadeUser.Flags & 128) != 0;
-    case 'V': return (RenegadeUser.Flags & 16) != 0;
-    case 'N': return (RenegadeUser.Flags & 4) != 0;
-    case 'R': return (RenegadeUser.Flags2 & 1) != 0;
-    default: return false;
+    case 'A':
+      return (RenegadeUser.Flags & 128) != 0;
+    case 'V':
+      return (RenegadeUser.Flags & 16) != 0;
+    case 'N':
+      return (RenegadeUser.Flags & 4) != 0;
+    case 'R':
+      return (RenegadeUser.Flags2 & 1) != 0;
+    default:
+      return false;
   }
 }
 
@@ -148,17 +153,26 @@ int32_t MinutesLeft() {
 
 bool Outcome(AcsTestLetter letter, const AcsTest& test) {
   switch (letter) {
-    case AcsTestLetter::M: return RenegadeUser.FieldM == test.Number;
-    case AcsTestLetter::L: return RenegadeUser.FieldL == test.Number;
-    case AcsTestLetter::E: return HasAttribute(test.Character);
-    case AcsTestLetter::J: return (RenegadeUser.Flags & 64) != 0;
-    case AcsTestLetter::T: return MinutesLeft() >= test.Number;
+    case AcsTestLetter::M:
+      return RenegadeUser.FieldM == test.Number;
+    case AcsTestLetter::L:
+      return RenegadeUser.FieldL == test.Number;
+    case AcsTestLetter::E:
+      return HasAttribute(test.Character);
+    case AcsTestLetter::J:
+      return (RenegadeUser.Flags & 64) != 0;
+    case AcsTestLetter::T:
+      return MinutesLeft() >= test.Number;
     case AcsTestLetter::G:
       return test.Character >= 0 && static_cast<unsigned char>(RenegadeUser.Sex) == test.Character;
-    case AcsTestLetter::B: return DoorState.Baud >= test.Number;
-    case AcsTestLetter::F: return ArFlagSet(test.Character);
-    case AcsTestLetter::N: return DoorState.Node == test.Number;
-    case AcsTestLetter::U: return DoorState.UserNumber == test.Number;
+    case AcsTestLetter::B:
+      return DoorState.Baud >= test.Number;
+    case AcsTestLetter::F:
+      return ArFlagSet(test.Character);
+    case AcsTestLetter::N:
+      return DoorState.Node == test.Number;
+    case AcsTestLetter::U:
+      return DoorState.UserNumber == test.Number;
   }
   return false;
 }

@@ -45,8 +45,8 @@ inline constexpr std::size_t kAcsMaxLength = 255;
 struct AcsTest {
   bool Present = false;
   bool Negated = false;
-  int32_t Number = 0;   // M, L, T, B, N, U
-  int Character = -1;   // G (upper-cased), F (as written), E (upper-cased); -1 = none
+  int32_t Number = 0;  // M, L, T, B, N, U
+  int Character = -1;  // G (upper-cased), F (as written), E (upper-cased); -1 = none
 };
 
 struct AcsAlternative {

@@ -120,28 +120,27 @@ Caller Sex(char s) {
 
 INSTANTIATE_TEST_SUITE_P(
     Security, AcsTable,
-    ::testing::Values(
-        AcsCase{"s50", Level(50), true}, AcsCase{"s50", Level(49), false},
-        AcsCase{"S50", Level(255), true},
-        // s10!s50: levels 10 to 49.
-        AcsCase{"s10!s50", Level(9), false}, AcsCase{"s10!s50", Level(10), true},
-        AcsCase{"s10!s50", Level(49), true}, AcsCase{"s10!s50", Level(50), false},
-        // S without digits: minimum 0, but never 256 or above.
-        AcsCase{"s", Level(0), true}, AcsCase{"s", Level(255), true},
-        AcsCase{"s", Level(256), false}, AcsCase{"s", Level(-1), false},
-        // Only three digits are read: s1000 is a minimum of 100.
-        AcsCase{"s1000", Level(100), true}, AcsCase{"s1000", Level(99), false},
-        // Digits among the next three characters, others skipped.
-        AcsCase{"s1x5", Level(15), true}, AcsCase{"s1x5", Level(14), false},
-        // !s50s10: the bound takes every following digit, 5010; the minimum is 10.
-        AcsCase{"!s50s10", Level(9), false}, AcsCase{"!s50s10", Level(10), true},
-        AcsCase{"!s50s10", Level(300), true}, AcsCase{"!s50s10", Level(5010), false},
-        // A bound of 0 (or none) is 256; a bound beyond 16 bits counts as 0.
-        AcsCase{"!s0", Level(255), true}, AcsCase{"!s0", Level(256), false},
-        AcsCase{"!s", Level(255), true}, AcsCase{"!s40000", Level(255), true},
-        AcsCase{"!s40000", Level(300), false}, AcsCase{"!s32767", Level(32766), true},
-        // A later S replaces an earlier one.
-        AcsCase{"s90s10", Level(10), true}, AcsCase{"s10s90", Level(10), false}));
+    ::testing::Values(AcsCase{"s50", Level(50), true}, AcsCase{"s50", Level(49), false},
+                      AcsCase{"S50", Level(255), true},
+                      // s10!s50: levels 10 to 49.
+                      AcsCase{"s10!s50", Level(9), false}, AcsCase{"s10!s50", Level(10), true},
+                      AcsCase{"s10!s50", Level(49), true}, AcsCase{"s10!s50", Level(50), false},
+                      // S without digits: minimum 0, but never 256 or above.
+                      AcsCase{"s", Level(0), true}, AcsCase{"s", Level(255), true},
+                      AcsCase{"s", Level(256), false}, AcsCase{"s", Level(-1), false},
+                      // Only three digits are read: s1000 is a minimum of 100.
+                      AcsCase{"s1000", Level(100), true}, AcsCase{"s1000", Level(99), false},
+                      // Digits among the next three characters, others skipped.
+                      AcsCase{"s1x5", Level(15), true}, AcsCase{"s1x5", Level(14), false},
+                      // !s50s10: the bound takes every following digit, 5010; the minimum is 10.
+                      AcsCase{"!s50s10", Level(9), false}, AcsCase{"!s50s10", Level(10), true},
+                      AcsCase{"!s50s10", Level(300), true}, AcsCase{"!s50s10", Level(5010), false},
+                      // A bound of 0 (or none) is 256; a bound beyond 16 bits counts as 0.
+                      AcsCase{"!s0", Level(255), true}, AcsCase{"!s0", Level(256), false},
+                      AcsCase{"!s", Level(255), true}, AcsCase{"!s40000", Level(255), true},
+                      AcsCase{"!s40000", Level(300), false}, AcsCase{"!s32767", Level(32766), true},
+                      // A later S replaces an earlier one.
+                      AcsCase{"s90s10", Level(10), true}, AcsCase{"s10s90", Level(10), false}));
 
 INSTANTIATE_TEST_SUITE_P(
     DownloadLevel, AcsTable,
@@ -182,9 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         AcsCase{"!B2400", Baud(2400), false}, AcsCase{"b9600", Baud(9600), true},
         AcsCase{"b9600", Baud(2400), false}, AcsCase{"b99999999999", Baud(0), true},
         // U: user number equals; U alone is user 0.
-        AcsCase{"u12", User(12), true}, AcsCase{"u12", User(1), false},
-        AcsCase{"u", User(0), true}, AcsCase{"u", User(3), false},
-        AcsCase{"!u1", User(1), false}, AcsCase{"!u1", User(2), true},
+        AcsCase{"u12", User(12), true}, AcsCase{"u12", User(1), false}, AcsCase{"u", User(0), true},
+        AcsCase{"u", User(3), false}, AcsCase{"!u1", User(1), false}, AcsCase{"!u1", User(2), true},
         // N: node equals.
         AcsCase{"n2", NodeNo(2), true}, AcsCase{"n2", NodeNo(1), false},
         // M and L: digits among the next four characters; M1a2 is 12.

@@ -61,8 +61,7 @@ TEST_F(PercentCodes, ReplacesEveryCode) {
 }
 
 TEST_F(PercentCodes, TheClosingStringKeepsItsColour) {
-  const std::string text(
-      ExpandPercentCodes("|09■ |11News view complete.  Returning to %BN."_cp));
+  const std::string text(ExpandPercentCodes("|09■ |11News view complete.  Returning to %BN."_cp));
   EXPECT_EQ(text, std::string("|09■ |11News view complete.  Returning to Night Owl BBS."_cp));
 }
 

@@ -37,14 +37,14 @@ bool AskYesNo(std::string_view question, bool default_yes, uint16_t line_ends_be
 
 // A number question: its texts, its default and its range.
 struct NumberQuestion {
-  std::string_view Question;            // names the default in brackets ("[07]")
-  int32_t Default = 0;                  // taken on an empty answer
-  int32_t Minimum = 0;                  // a value outside Minimum..Maximum asks again
+  std::string_view Question;  // names the default in brackets ("[07]")
+  int32_t Default = 0;        // taken on an empty answer
+  int32_t Minimum = 0;        // a value outside Minimum..Maximum asks again
   int32_t Maximum = 255;
-  uint8_t MaxLength = 3;                // longest answer KitReadLine takes
+  uint8_t MaxLength = 3;  // longest answer KitReadLine takes
   std::string_view AllowedKeys = kNumberKeys;
-  std::string_view Unit;                // shown after the value taken (" |07days.")
-  std::string_view ZeroText;            // when not empty, shown instead of "0" and Unit
+  std::string_view Unit;      // shown after the value taken (" |07days.")
+  std::string_view ZeroText;  // when not empty, shown instead of "0" and Unit
 };
 
 // Number question: keys narrowed, two line ends, the question, KitReadLine; asks

@@ -1,10 +1,9 @@
 #include "terminal/prompts.h"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -72,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Page length 24, 23 counted: "1" emits a line end without pausing ...
         PauseCase{24, 23, "1", false, 24, 1},
         // ... and the next "1" prompts first (after one line end), leaving 2.
-        PauseCase{24, 24, "1", true, 2, 1},
-        PauseCase{24, 10, "3", false, 13, 3}, PauseCase{24, 255, "2", true, 3, 1},
+        PauseCase{24, 24, "1", true, 2, 1}, PauseCase{24, 10, "3", false, 13, 3},
+        PauseCase{24, 255, "2", true, 3, 1},
         // "0" emits nothing on a page that is not full, pauses on a full one.
         PauseCase{24, 10, "0", false, 10, 0}, PauseCase{24, 24, "0", true, 1, 0},
         PauseCase{24, 250, "0", true, 1, 0},
@@ -163,14 +162,13 @@ TEST_P(YesNoTable, TakesOnlyYNAndEnter) {
   EXPECT_EQ(DoorState.Kit.StuffedKeys, c.Left);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, YesNoTable,
-    ::testing::Values(YesNoCase{false, "\r", false, "Abort? [No]: No", ""},
-                      YesNoCase{true, "\r", true, "Save? [Yes]: Yes", ""},
-                      YesNoCase{false, "xq1 y", true, "Abort? [No]: Yes", ""},
-                      YesNoCase{false, "Yn", true, "Abort? [No]: Yes", "n"},
-                      YesNoCase{true, "n", false, "Save? [Yes]: No", ""},
-                      YesNoCase{true, "N\r", false, "Save? [Yes]: No", "\r"}));
+INSTANTIATE_TEST_SUITE_P(Keys, YesNoTable,
+                         ::testing::Values(YesNoCase{false, "\r", false, "Abort? [No]: No", ""},
+                                           YesNoCase{true, "\r", true, "Save? [Yes]: Yes", ""},
+                                           YesNoCase{false, "xq1 y", true, "Abort? [No]: Yes", ""},
+                                           YesNoCase{false, "Yn", true, "Abort? [No]: Yes", "n"},
+                                           YesNoCase{true, "n", false, "Save? [Yes]: No", ""},
+                                           YesNoCase{true, "N\r", false, "Save? [Yes]: No", "\r"}));
 
 TEST_F(LocalKit, YesNoQuestionAfterItsOwnLineEnds) {
   KitStuffKeys("y");
@@ -204,8 +202,8 @@ TEST_P(DaysTable, TakesTheValueInRange) {
   EXPECT_EQ(AskNumber(Days()), c.Value);
   const int last = kStartRow + 2 * c.Asked;
   EXPECT_EQ(plat::ConsoleCursorRow(), last);
-  EXPECT_EQ(Row(last), std::string("How many days before deletion (1-255,0=Manual) [07]: ") +
-                           c.LastRow);
+  EXPECT_EQ(Row(last),
+            std::string("How many days before deletion (1-255,0=Manual) [07]: ") + c.LastRow);
   EXPECT_EQ(DoorState.AllowedKeys, FullAllowedKeys());
   EXPECT_TRUE(DoorState.Kit.StuffedKeys.empty());
 }
