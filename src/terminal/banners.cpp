@@ -60,7 +60,8 @@ void ShowTitleBanner() {
 }
 
 void ShowLargeBanner() {
-  const std::string lower("▄"_cp), full("█"_cp), upper("▀"_cp);
+  // (Built from single bytes: clang 14 crashes on these three as string views.)
+  const std::string lower(1, "▄"_cp[0]), full(1, "█"_cp[0]), upper(1, "▀"_cp[0]);
   const std::string box_side = Blanks(21) + full;
   KitSetAttribute(7);
   KitClearScreen();

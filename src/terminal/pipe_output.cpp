@@ -74,12 +74,13 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// One ordinary character to the caller (kit open) or the local console.
-void ShowOne(char c, bool kit_open) {
+// Ordinary characters to the caller (kit open) or the local console.
+void ShowPlain(std::string_view text, bool kit_open) {
+  if (text.empty()) return;
   if (kit_open) {
-    KitWrite(std::string_view(&c, 1));
+    KitWrite(text);
   } else {
-    plat::ConsoleWriteChar(static_cast<uint8_t>(c));
+    plat::ConsoleWrite(text);
   }
 }
 
@@ -98,9 +99,15 @@ void ShowCaller(std::string_view text, uint16_t mode) {
       if (blanks >= 1) KitWrite(std::string(static_cast<std::size_t>(blanks), ' '));
     }
   }
+  std::string run;  // ordinary characters not yet written
+  auto flush = [&] {
+    ShowPlain(run, kit_open);
+    run.clear();
+  };
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
     if (mode == kFileMode && c == '^') {
+      flush();
       // A caret with a digit is a scheme colour; a caret without one is not shown.
       if (i + 1 < text.size() && IsDigit(text[i + 1])) {
         const uint8_t attr = SchemeRecord.Color(text[i + 1] - '0');
@@ -116,12 +123,14 @@ void ShowCaller(std::string_view text, uint16_t mode) {
       continue;
     }
     if (mode == kFileMode && text.substr(i, 3) == "%PA") {
+      flush();
       DoorState.LineCount = 255;
       PagePause("0");
       i += 3;
       continue;
     }
     if (const int value = ColourCodeAt(text, i, 24); value >= 0) {
+      flush();
       if (value < 16) {
         if (kit_open) KitSetForeground(value); else LocalTextColor(value);
       } else {
@@ -130,12 +139,18 @@ void ShowCaller(std::string_view text, uint16_t mode) {
       i += 3;
       continue;
     }
-    if (mode != kCutMode || plat::ConsoleCursorColumn() < plat::kScreenColumns) ShowOne(c, kit_open);
+    if (mode == kCutMode) {
+      // Written one by one: the local cursor column decides each character.
+      if (plat::ConsoleCursorColumn() < plat::kScreenColumns) ShowPlain(text.substr(i, 1), kit_open);
+    } else {
+      run += c;
+    }
     ++i;
   }
+  flush();
   if (mode == kReaderMode && centred) {
     for (int guard = 0; plat::ConsoleCursorColumn() < plat::kScreenColumns && guard < 80; ++guard)
-      ShowOne(' ', kit_open);
+      ShowPlain(" ", kit_open);
     KitWrite(" ");
   }
   if (mode == kFileMode || mode == kCutMode || mode == kReaderMode) return;

@@ -23,7 +23,7 @@ std::string InFolder(const std::string& folder, const char* name) {
   return folder + "\\" + name;
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
+std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   std::string line;
   for (const char c : text) {
@@ -79,7 +79,11 @@ void KitReadDoorSys(const std::string& folder) {
     return;
   }
   DoorState.ErrorCode = 0;
-  std::vector<std::string> lines = SplitLines(*content);
+  KitParseDoorSys(*content);
+}
+
+void KitParseDoorSys(std::string_view content) {
+  std::vector<std::string> lines = SplitLines(content);
   lines.resize(52);  // missing lines read as empty and change nothing
   auto line = [&](int n) -> const std::string& { return lines[static_cast<std::size_t>(n - 1)]; };
   ReadPort(line(1), DoorState.ComPort);

@@ -27,6 +27,8 @@
 // Reads <folder>DOOR.SYS (52-line layout) into DoorState; a line that cannot be
 // read leaves its field alone. ErrorCode 9 when the file cannot be opened.
 void KitReadDoorSys(const std::string& folder);
+// The same for DOOR.SYS text already read (any bytes; never fails).
+void KitParseDoorSys(std::string_view content);
 // Stores the caller's values, takes the terminal (see above), starts the time-left clock.
 void KitOpen(int32_t port, int32_t speed, int32_t locked_speed, const std::string& real_name,
              const std::string& handle, int32_t seconds_left, uint8_t emulation, uint8_t status_row);
