@@ -62,10 +62,14 @@ bool PrepareSwap(int64_t bytes_to_swap, const std::string& swap_file_name) {
 
 uint16_t RunSwapped(const std::string& program, const std::string& command_tail) {
   if (SwapControl.EmsAllocated != 1 && SwapControl.FileAllocated != 1) return 1;
-  const std::string path = plat::ResolvePath(program);
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return errno == EACCES ? 5 : 2;
-  if (!S_ISREG(info.st_mode) || access(path.c_str(), X_OK) != 0) return 5;
+  // A bare program name is looked up in PATH by the start itself.
+  std::string path = program;
+  if (program.find_first_of("/\\") != std::string::npos) {
+    path = plat::ResolvePath(program);
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return errno == EACCES ? 5 : 2;
+    if (!S_ISREG(info.st_mode) || access(path.c_str(), X_OK) != 0) return 5;
+  }
   const int status = plat::RunChild(path, plat::SplitAtBlanks(command_tail));
   return status == -1 ? 2 : 0;
 }

@@ -61,6 +61,7 @@ TEST_F(SwapTest, RunSwappedResults) {
   EXPECT_EQ(RunSwapped("/bin/true", ""), 1) << "nothing runs without swap space";
   ASSERT_TRUE(PrepareSwap(4096, "Bellcast.TMP"));
   EXPECT_EQ(RunSwapped("/no/such/program", "x"), 2);
+  EXPECT_EQ(RunSwapped("no-such-program-anywhere", "x"), 2) << "a bare name is looked up in PATH";
   EXPECT_EQ(RunSwapped("/bin/false", ""), 0) << "the child's own exit code is not looked at";
   // The tail is split at blanks and never reaches a shell: ";" is an argument.
   EXPECT_EQ(RunSwapped("/bin/touch", "made ; $(touch injected)"), 0);

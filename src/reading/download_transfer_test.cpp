@@ -1,0 +1,149 @@
+// A real download: the attached file goes out through lrzsz's sz, run on the
+// caller's line, and the far end receives it with rz.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "childexec/swap.h"
+#include "reading/download.h"
+#include "state/news_config.h"
+#include "state/run_state.h"
+#include "terminal/doorkit/kit_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::size_t CountOccurrencesOf(const std::string& text, const std::string& needle) {
+  std::size_t count = 0;
+  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+  return count;
+}
+
+class DownloadTransferTest : public KitFixture {
+ protected:
+  void SetUp() override {
+    KitFixture::SetUp();
+    setenv("BELLCAST_DELAY_SCALE", "0", 1);
+    char pattern[] = "/tmp/bellcast-dl-XXXXXX";
+    root_ = mkdtemp(pattern);
+    fs::create_directories(root_ / "proto");
+    fs::create_directories(root_ / "received");
+    old_ = fs::current_path();
+    fs::current_path(root_);
+    StartFolder = root_.string() + "/";
+    ResetNewsConfig();
+    ResetSwapControl();
+  }
+  void TearDown() override {
+    ResetSwapControl();
+    fs::current_path(old_);
+    fs::remove_all(root_);
+    KitFixture::TearDown();
+  }
+  // Reads what the program sends until `text` has been seen (10 s at most).
+  bool WaitForText(const std::string& text, std::string& seen) {
+    for (int i = 0; i < 100 && seen.find(text) == std::string::npos; ++i) seen += Sent();
+    return seen.find(text) != std::string::npos;
+  }
+  fs::path root_;
+  fs::path old_;
+};
+
+TEST_F(DownloadTransferTest, ZmodemDeliversTheAttachedFileIntact) {
+  if (access("/usr/bin/sz", X_OK) != 0 || access("/usr/bin/rz", X_OK) != 0)
+    GTEST_FAIL() << "lrzsz is needed (scripts/test.sh installs it)";
+  // Every byte value, 0xFF and telnet-looking runs included.
+  std::string payload(70000, '\0');
+  std::mt19937 random(7);
+  for (auto& c : payload) c = static_cast<char>(random() & 0xFF);
+  const fs::path attached = root_ / "NEWS.ZIP";
+  std::ofstream(attached, std::ios::binary) << payload;
+  fs::create_symlink("/usr/bin/sz", root_ / "proto" / "sz");
+  NewsConfig.ProtocolPath = (root_ / "proto").string() + "/";
+  NewsConfig.ZmodemCommand = "sz -q %F";
+  NewsConfig.SwapMethod = 2;
+  OpenRemote(1);
+
+  // The far end: answers the questions, then receives with rz on the same line.
+  pid_t rz = -1;
+  std::thread far_end([&] {
+    std::string seen;
+    ASSERT_TRUE(WaitForText("download this file now?", seen)) << seen;
+    Type("y");
+    ASSERT_TRUE(WaitForText("Please enter selection:", seen)) << seen;
+    Type("z");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, peer_, 0);
+    posix_spawn_file_actions_adddup2(&actions, peer_, 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, (root_ / "received").c_str());
+    char rz_name[] = "rz";
+    char quiet[] = "-q";
+    char* argv[] = {rz_name, quiet, nullptr};
+    ASSERT_EQ(posix_spawn(&rz, "/usr/bin/rz", &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+  });
+
+  const bool chosen = OfferAttachedFile(attached.string());
+  far_end.join();
+  ASSERT_GT(rz, 0);
+  int status = 0;
+  waitpid(rz, &status, 0);
+  EXPECT_TRUE(chosen) << "a chosen protocol counts as the reading pause";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "rz status " << status;
+  EXPECT_EQ(ReadAll(root_ / "received" / "NEWS.ZIP"), payload);
+  EXPECT_FALSE(fs::exists(root_ / "proto" / "Bellcast.TMP")) << "the swap file is removed";
+  EXPECT_EQ(fs::current_path(), root_) << "the start folder is current again";
+}
+
+TEST_F(DownloadTransferTest, AMissingAttachmentIsPassedOverSilently) {
+  OpenRemote(1);
+  EXPECT_FALSE(OfferAttachedFile((root_ / "GONE.ZIP").string()));
+  EXPECT_EQ(Sent(), "");
+}
+
+TEST_F(DownloadTransferTest, UndefinedProtocolAndQuit) {
+  std::ofstream(root_ / "A.TXT") << "hello";
+  NewsConfig.UserProtocol1 = "";
+  OpenRemote(1);
+  std::string all;
+  std::thread far_end([&] {
+    std::string seen;
+    // Each wait looks only at what came after the previous answer.
+    const auto wait_then_type = [&](const std::string& text, const std::string& key) {
+      const bool found = WaitForText(text, seen);
+      all += seen;
+      seen.clear();
+      if (found) Type(key);
+      return found;
+    };
+    ASSERT_TRUE(wait_then_type("download this file now?", "Y"));
+    ASSERT_TRUE(wait_then_type("Please enter selection:", "1"));
+    ASSERT_TRUE(WaitForText("Protocol not defined.", seen));
+    ASSERT_TRUE(wait_then_type("Please enter selection:", "q"));
+    for (int i = 0; i < 5; ++i) all += Sent();
+  });
+  EXPECT_FALSE(OfferAttachedFile((root_ / "A.TXT").string()));
+  far_end.join();
+  EXPECT_NE(all.find("File Attach - Download the following?"), std::string::npos) << all;
+  EXPECT_NE(all.find("5 bytes."), std::string::npos) << all;
+  EXPECT_EQ(CountOccurrencesOf(all, "Please enter selection:"), 2u) << all;
+}
+
+}  // namespace
