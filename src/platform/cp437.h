@@ -44,21 +44,13 @@ constexpr int ToCp437(char32_t cp) {
 }
 
 template <std::size_t N>
-struct Utf8Literal {
-  char bytes[N]{};
-  consteval Utf8Literal(const char (&s)[N]) {
-    for (std::size_t i = 0; i < N; ++i) bytes[i] = s[i];
-  }
-};
-
-template <std::size_t N>
 struct Converted {
   std::array<char, N> bytes{};
   std::size_t size = 0;
 };
 
 template <std::size_t N>
-consteval Converted<N> Convert(const char (&in)[N]) {
+consteval Converted<N> Convert(const std::array<char, N>& in) {
   Converted<N> out;
   std::size_t i = 0;
   const std::size_t len = N - 1;  // drop the terminating NUL
@@ -94,9 +86,13 @@ consteval Converted<N> Convert(const char (&in)[N]) {
   return out;
 }
 
-template <Utf8Literal S>
+// One converted literal, computed at compile time (a conversion error stops the
+// build). The literal's characters come as a pack: clang 14 crashes on string
+// literal operators that take the literal as a class-type template argument.
+template <char... Chars>
 struct Storage {
-  static constexpr Converted<sizeof(S.bytes)> value = Convert(S.bytes);
+  static constexpr Converted<sizeof...(Chars) + 1> value =
+      Convert(std::array<char, sizeof...(Chars) + 1>{Chars..., '\0'});
 };
 
 // Decodes CP437 text to UTF-8 for a UTF-8 terminal or a log. Controls below
@@ -107,7 +103,15 @@ std::string GlyphUtf8(unsigned char byte);
 
 }  // namespace cp437
 
-template <cp437::Utf8Literal S>
-consteval std::string_view operator""_cp() {
-  return std::string_view(cp437::Storage<S>::value.bytes.data(), cp437::Storage<S>::value.size);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wgnu-string-literal-operator-template"
+#endif
+template <typename CharT, CharT... Chars>
+constexpr std::string_view operator""_cp() {
+  static_assert(sizeof(CharT) == 1, "_cp takes plain (UTF-8) string literals");
+  using Literal = cp437::Storage<static_cast<char>(Chars)...>;
+  return std::string_view(Literal::value.bytes.data(), Literal::value.size);
 }
+#pragma GCC diagnostic pop
