@@ -4,6 +4,7 @@
 #include "platform/ending.h"
 #include "startup/run_program.h"
 
+// The one place where the run's ending becomes the exit code.
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   int exit_code = 0;

@@ -1,6 +1,89 @@
 #include "startup/run_program.h"
 
-// Placeholder until the start-up sequence lands.
-void RunProgram(const std::vector<std::string>&) {}
-void ResetProgramState() {}
-void FinishRun() {}
+#include "newsdb/news_database.h"
+#include "platform/caller_line.h"
+#include "platform/console.h"
+#include "startup/board_files.h"
+#include "startup/connection_setup.h"
+#include "startup/console_choice.h"
+#include "startup/help_dispatch.h"
+#include "startup/mode_table.h"
+#include "help/help_screens.h"
+#include "state/board_records.h"
+#include "state/news_config.h"
+#include "state/open_files.h"
+#include "state/run_state.h"
+#include "state/switches.h"
+#include "terminal/banners.h"
+#include "terminal/doorkit/doorkit.h"
+#include "terminal/pipe_output.h"
+#include "terminal/text.h"
+
+namespace {
+
+constexpr std::size_t kMaxText = 255;
+
+// A caller may be on stdin/stdout: until DOOR.SYS says whether the connection
+// is local, the local console is kept in memory and drawn only if it turns out
+// to be local (or if the run ends before a connection was opened). PACK reads
+// no drop file and always runs at local speed.
+bool MayHaveRemoteCaller(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return false;
+  const std::string word = UpperCase(CutTo(arguments[0], kMaxText));
+  return OpensDoorConnection(word) && word != "PACK" && !SwitchPresent("N") &&
+         !SwitchPresent("#");
+}
+
+void ChooseConsoleAtStart(const std::vector<std::string>& arguments) {
+  if (MayHaveRemoteCaller(arguments)) {
+    HoldLocalConsole();
+  } else {
+    DrawLocalConsole();
+  }
+}
+
+}  // namespace
+
+void RunProgram(const std::vector<std::string>& arguments) {
+  plat::InstallSignalHandlers();
+  CommandLine = arguments;
+  ChooseConsoleAtStart(arguments);
+
+  ShowTitleBanner();
+  ShowLocal("", 1);
+  if (arguments.empty()) {
+    ShowSyntaxScreen();
+    return;
+  }
+  ModeWord = UpperCase(CutTo(arguments[0], kMaxText));
+  ModeArgument = arguments.size() > 1 ? UpperCase(CutTo(arguments[1], kMaxText)) : "";
+
+  OpenBoardFiles();
+  if (OpensDoorConnection(ModeWord)) SetUpDoorConnection();
+  if (WantsLocalConnection()) SetUpLocalConnection();
+  CloseBoardFiles();
+  if (DoorState.Active == 1) KitFlushInput();
+
+  DispatchHelp();
+  DispatchMode();
+}
+
+void ResetProgramState() {
+  ResetRunState();
+  ResetDoorState();
+  ResetBoardRecords();
+  ResetNewsConfig();
+  ResetNewsDatabase();
+  ResetOpenFiles();
+  plat::ConsoleReset();
+}
+
+void FinishRun() {
+  ReleaseHeldConsole();
+  plat::ConsoleFlush();
+  plat::ConsoleRestoreTerminal();
+  if (plat::LineAttached()) {
+    plat::LineFlush();
+    plat::LineRestore();
+  }
+}

@@ -12,6 +12,7 @@ std::string HeaderFileName = "HEADER.ASC";
 std::string IndexFileName = "BELLCAST.IDX";
 std::string TextFileName = "BELLCAST.DAT";
 std::string ScratchFileName = "BCAST.1";
+uint8_t ConsoleMayBeDrawn = 1;
 
 void ResetRunState() {
   CommandLine.clear();
@@ -26,4 +27,5 @@ void ResetRunState() {
   IndexFileName = "BELLCAST.IDX";
   TextFileName = "BELLCAST.DAT";
   ScratchFileName = "BCAST.1";
+  ConsoleMayBeDrawn = 1;
 }

@@ -1,0 +1,26 @@
+#include "newsdb/news_database.h"
+#include "platform/cp437.h"
+#include "platform/ending.h"
+#include "startup/board_files.h"
+#include "state/open_files.h"
+#include "state/program_exit.h"
+#include "terminal/banners.h"
+#include "terminal/pipe_output.h"
+
+void CloseAndExit() {
+  ClearStatusRow();
+  ShowLocal("", 1);
+  ShowLocal("|CL|09■ |11Closing files.  Thanks for choosing Bellcast.|07"_cp, 1);
+  // Files that are not open (the board files are closed before a mode runs) are skipped.
+  CloseBoardFiles();
+  CloseNewsIndex();
+  CloseConfigFile();
+  LocalTextColor(7);
+  EndProgram(0);
+}
+
+void CloseTextFiles() {
+  // The scratch file of a text rebuild is written and closed inside the rebuild.
+  CloseNewsText();
+  LocalTextColor(7);
+}

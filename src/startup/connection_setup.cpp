@@ -1,0 +1,109 @@
+#include "startup/connection_setup.h"
+
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/ending.h"
+#include "startup/board_files.h"
+#include "startup/console_choice.h"
+#include "state/board_records.h"
+#include "state/program_exit.h"
+#include "state/run_state.h"
+#include "state/switches.h"
+#include "terminal/banners.h"
+#include "terminal/doorkit/doorkit.h"
+#include "terminal/pipe_output.h"
+#include "terminal/text.h"
+
+namespace {
+
+constexpr uint8_t kFlagA = 0x80;
+constexpr uint8_t kFlagV = 0x10;
+constexpr uint8_t kFlag2R = 0x01;
+constexpr uint8_t kDropFileNotFound = 9;
+constexpr std::size_t kDoorNameLength = 35;
+
+bool ModeIs(std::string_view word) { return ModeWord == word; }
+
+// The local console is drawn on the terminal when the connection is local, and
+// lives in memory only while a remote caller owns stdin/stdout.
+void ChooseConsoleForConnection() {
+  if (KitLocalConnection()) {
+    DrawLocalConsole();
+  } else {
+    KeepLocalConsoleInMemory();
+  }
+}
+
+void FillDoorStateFromUser(int32_t user_number) {
+  DoorState.Handle = CutTo(RenegadeUser.Handle, kDoorNameLength);
+  DoorState.RealName = CutTo(RenegadeUser.RealName, kDoorNameLength);
+  DoorState.TotalCalls = RenegadeUser.TotalCalls;
+  DoorState.SecondsLeft = 60 * static_cast<int32_t>(RenegadeUser.MinutesLeft);
+  DoorState.UserNumber = user_number;
+  DoorState.LastCallDate = RenegadeUser.LastCallDate;
+  DoorState.SecurityLevel = RenegadeUser.SecurityLevel;
+  DoorState.PageLength = RenegadeUser.PageLength;
+}
+
+}  // namespace
+
+void SetUpDoorConnection() {
+  IgnoreDates = (SwitchPresent("I") && (ModeWord.substr(0, 4) == "READ" || ModeIs("OUTPUT")));
+  DropFilePath = SwitchValue("P");
+  if (!DropFilePath.empty() && DropFilePath.back() != '\\') DropFilePath = CutTo(DropFilePath + "\\", 255);
+  if (SwitchPresent("N") || SwitchPresent("#")) return;
+
+  if (!ModeIs("PACK")) {
+    KitReadDoorSys(DropFilePath);
+    if (DoorState.ErrorCode == kDropFileNotFound) {
+      ShowLocal("|CL|15Bellcast|07 cannot locate the door drop file - |15" + DropFilePath +
+                    "DOOR.SYS",
+                1);
+      EndProgram(0);
+    }
+  }
+  // A record that cannot be read leaves the buffer as it was.
+  ReadUserRecord(DoorState.UserNumber);
+  LoadCallerScheme();
+  if ((RenegadeUser.Flags & (kFlagA | kFlagV)) != 0 || (RenegadeUser.Flags2 & kFlag2R) != 0)
+    DoorState.Emulation = 1;
+  KitReopen(0);
+  ChooseConsoleForConnection();
+
+  // On a first call the board writes the same date as first and last call:
+  // every item is then new for the caller.
+  DoorState.FirstCallDate = RenegadeUser.FirstCallDate;
+  if (DoorState.LastCallDate == DoorState.FirstCallDate) {
+    DoorState.LastCallDate = "01/01/80";
+    DoorState.FirstCallDate = "01/01/80";
+  }
+  if (!ModeIs("PACK") && !ModeIs("OUTPUT")) DrawStatusLine();
+}
+
+bool WantsLocalConnection() {
+  const bool local = SwitchPresent("N");
+  return (local && !ModeIs("ADD") && !ModeIs("SETUP")) || (!local && ModeIs("OUTPUT"));
+}
+
+void SetUpLocalConnection() {
+  const std::string user = SwitchValue("#");
+  if (user.empty() && !ModeIs("OUTPUT")) {
+    ShowCaller("|07   The |15/n|07 parameter requires a user number specification.  You can"_cp, 1);
+    ShowCaller("|07   do this by typing : |15 Bellcast [mode] /n /#:1 |07 for user #1."_cp, 1);
+    EndProgram(0);
+  }
+  if (user.empty()) return;  // OUTPUT reports the missing user number itself
+
+  const int32_t number = TextToNumber(user);
+  if (!ReadUserRecord(number)) {
+    ShowCaller("|15   Error:  |07User does not exist.  |07Please try again..."_cp, 1);
+    CloseAndExit();
+  }
+  LoadCallerScheme();
+  FillDoorStateFromUser(number);
+  KitOpen(0, 0, 0, DoorState.RealName, DoorState.Handle, DoorState.SecondsLeft, 1, 0);
+  // The kit may put its own start values in while it opens; the user's stay.
+  FillDoorStateFromUser(number);
+  if (!ModeIs("OUTPUT")) DrawStatusLine();
+}

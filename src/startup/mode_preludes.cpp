@@ -1,0 +1,67 @@
+#include "startup/mode_preludes.h"
+
+#include "help/help_screens.h"
+#include "newsdb/news_database.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/ending.h"
+#include "state/program_exit.h"
+#include "state/run_state.h"
+#include "terminal/banners.h"
+#include "terminal/doorkit/doorkit.h"
+#include "terminal/pipe_output.h"
+#include "terminal/prompts.h"
+#include "terminal/text.h"
+
+namespace {
+
+// The large banner stays until the caller presses a key: the line count is set
+// past any page length so that the page pause must prompt.
+void BannerWithForcedPause() {
+  ShowLargeBanner();
+  DoorState.LineCount = 255;
+  KitWriteLine("", 1);
+  PagePause("1");
+}
+
+}  // namespace
+
+void PrepareViewMode() {
+  ViewFlag = 1;
+  BannerWithForcedPause();
+}
+
+void PreparePostMode() {
+  KitClearScreen();
+  EditFlag = 0;
+}
+
+void PrepareSetupMode() {
+  plat::Delay(500);
+  plat::ConsoleSetWindow(1, 1, plat::kScreenColumns, plat::kScreenRows);
+  plat::ConsoleClearScreen();
+}
+
+void PrepareEditMode() {
+  ScratchFileName = "BCAST." + NumberToText(DoorState.Node);
+  KitClearScreen();
+  BannerWithForcedPause();
+  EditFlag = 1;
+  if (!ReadNewsItem(0)) {
+    plat::ConsoleClearScreen();
+    CloseNewsIndex();
+    KitClearScreen();
+    ShowCaller("|09■ |11Sorry no news items found to edit. "_cp, 1);
+    plat::Delay(125);
+    CloseAndExit();
+  }
+}
+
+void PrepareOutputMode() {
+  if (!ModeArgument.empty()) return;
+  ShowOutputHelp();
+  EndProgram(0);
+}
+
+void FinishPackMode() { RestoreScreen(); }

@@ -1,0 +1,170 @@
+#include "startup/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/ending.h"
+#include "startup/startup_test_board.h"
+#include "state/run_state.h"
+#include "terminal/doorkit/door_state.h"
+
+namespace {
+
+// Runs the program in-process on the test board, the console kept in memory.
+int RunInProcess(const std::vector<std::string>& arguments) {
+  ResetProgramState();
+  ConsoleMayBeDrawn = 0;
+  int exit_code = -1;
+  try {
+    RunProgram(arguments);
+    exit_code = 0;
+  } catch (const ProgramEnding& ending) {
+    exit_code = ending.ExitCode;
+  }
+  FinishRun();
+  return exit_code;
+}
+
+// The first row at or after `from` that holds the text, or 0.
+int FindRow(const std::string& text, int from = 1) {
+  for (int row = from; row <= plat::kScreenRows; ++row)
+    if (plat::ConsoleRowText(row).find(text) != std::string::npos) return row;
+  return 0;
+}
+
+std::string Screen() {
+  std::string all;
+  for (int row = 1; row <= plat::kScreenRows; ++row) all += plat::ConsoleRowText(row) + "\n";
+  return all;
+}
+
+const std::string kInvalid1 = "Invalid, Missing, or Conflicting parameters.  Please try again.";
+const std::string kInvalid2 = "Read documentation on how to use the commandline properly.";
+const std::string kSyntax = "\xFE Syntax : BELLCAST [mode] [option(s)]";
+const std::string kClosing = "\xFE Closing files.  Thanks for choosing Bellcast.";
+
+struct CommandLineCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::vector<std::string> lines;  // each on a row below the one before
+  std::string absent;              // a text that must not be shown
+};
+
+class CommandLineTable : public ::testing::TestWithParam<CommandLineCase> {
+ protected:
+  StartupTestBoard board_;
+  void TearDown() override { ResetProgramState(); }
+};
+
+TEST_P(CommandLineTable, ShowsItsScreenAndEndsWithZero) {
+  const CommandLineCase& c = GetParam();
+  EXPECT_EQ(RunInProcess(c.arguments), 0);
+  int row = 0;
+  for (const std::string& line : c.lines) {
+    const int found = FindRow(line, row + 1);
+    EXPECT_NE(found, 0) << c.name << ": missing " << line << "\n" << Screen();
+    if (found != 0) row = found;
+  }
+  if (!c.absent.empty()) {
+    EXPECT_EQ(FindRow(c.absent), 0) << c.name << "\n" << Screen();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunProgram, CommandLineTable,
+    ::testing::Values(
+        CommandLineCase{"no_arguments", {}, {kSyntax, "Program Modes Available:"}, kInvalid1},
+        CommandLineCase{"help", {"HELP"}, {kSyntax, "BELLCAST HELP [mode]"}, kInvalid1},
+        CommandLineCase{"help_read", {"help", "read"},
+                        {"News Reading Options", "BELLCAST READ [option(s)]"}, kSyntax},
+        CommandLineCase{"help_foo", {"HELP", "FOO"},
+                        {"Help System", "type \"BELLCAST\x11\xD9\" at the dos command"}, kSyntax},
+        CommandLineCase{"unknown_word", {"FOO"}, {kInvalid1, kInvalid2}, kSyntax},
+        CommandLineCase{"read_user_without_n", {"READ", "/#:5"}, {kInvalid1, kInvalid2}, ""},
+        CommandLineCase{"postnews_without_n", {"POSTNEWS"}, {kInvalid1, kInvalid2}, ""},
+        CommandLineCase{"n_without_user", {"READ", "/N"},
+                        {"The /n parameter requires a user number specification.  You can",
+                         "do this by typing :  Bellcast [mode] /n /#:1  for user #1."},
+                        kInvalid1},
+        CommandLineCase{"n_lower_case", {"read", "-n"},
+                        {"The /n parameter requires a user number specification."}, kInvalid1},
+        CommandLineCase{"user_beyond_the_file", {"READ", "/N", "/#:99"},
+                        {"Error:  User does not exist.  Please try again...", kClosing},
+                        kInvalid1},
+        CommandLineCase{"add_alone", {"ADD"},
+                        {"Autoposting Options", "BELLCAST ADD <filename.ext> [option(s)]"},
+                        kInvalid1},
+        CommandLineCase{"help_add", {"HELP", "ADD"}, {"Autoposting Options"}, kInvalid1}),
+    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+
+class RunProgramTest : public ::testing::Test {
+ protected:
+  StartupTestBoard board_;
+  void TearDown() override { ResetProgramState(); }
+};
+
+TEST_F(RunProgramTest, CentresTheInvalidParameterLines) {
+  ASSERT_EQ(RunInProcess({"FOO"}), 0);
+  const int row = FindRow(kInvalid1);
+  ASSERT_NE(row, 0);
+  // 63 characters centred: they start in column 40 - 63 / 2 = 9.
+  EXPECT_EQ(plat::ConsoleRowText(row).find(kInvalid1), 8u);
+  EXPECT_EQ(FindRow(kInvalid2), row + 2);
+  EXPECT_EQ(plat::ConsoleRowText(row + 2).find(kInvalid2), 10u);
+}
+
+TEST_F(RunProgramTest, ModeHelpScreensStandBelowTheBannerAndOneEmptyLine) {
+  ASSERT_EQ(RunInProcess({"HELP", "READ"}), 0);
+  const int read_row = FindRow("News Reading Options");
+  ASSERT_NE(read_row, 0);
+  EXPECT_EQ(plat::ConsoleRowText(read_row - 1), std::string(80, ' '));
+
+  // The EDIT screen brings its own empty line instead of the one start-up writes.
+  ASSERT_EQ(RunInProcess({"HELP", "EDIT"}), 0);
+  EXPECT_EQ(FindRow("Edit Mode Help"), read_row);
+  // The OUTPUT screen brings one as well, after the one start-up writes.
+  ASSERT_EQ(RunInProcess({"HELP", "OUTPUT"}), 0);
+  EXPECT_EQ(FindRow("Output Mode Help"), read_row + 1);
+  ASSERT_EQ(RunInProcess({"HELP", "PACK"}), 0);
+  EXPECT_EQ(FindRow("News Packing Help"), read_row);
+}
+
+TEST_F(RunProgramTest, LocalUserGetsTheRecordsValues) {
+  ASSERT_EQ(RunInProcess({"READ", "/N", "/#:1"}), 0);
+  EXPECT_EQ(DoorState.Active, 1);
+  EXPECT_EQ(DoorState.Handle, "THE SYSOP");
+  EXPECT_EQ(DoorState.RealName, "Samuel Sample");
+  EXPECT_EQ(DoorState.SecondsLeft, 36000);  // 600 minutes
+  EXPECT_EQ(DoorState.UserNumber, 1);
+  EXPECT_EQ(DoorState.LastCallDate, "12/20/96");
+  EXPECT_EQ(DoorState.FirstCallDate, "01/01/80");  // no first-call rule in local use
+  EXPECT_EQ(DoorState.Emulation, 1);
+  EXPECT_EQ(ModeWord, "READ");
+}
+
+TEST_F(RunProgramTest, UserNumberThatIsNoNumberSelectsRecordZero) {
+  ASSERT_EQ(RunInProcess({"READ", "/N", "/#:abc"}), 0);
+  EXPECT_EQ(DoorState.Active, 1);
+  EXPECT_EQ(DoorState.UserNumber, 0);
+  EXPECT_EQ(DoorState.Handle, "");
+}
+
+TEST_F(RunProgramTest, KeepsTheArgumentsInUpperCase) {
+  ASSERT_EQ(RunInProcess({"help", "nothing", "/x"}), 0);
+  EXPECT_EQ(ModeWord, "HELP");
+  EXPECT_EQ(ModeArgument, "NOTHING");
+  EXPECT_NE(FindRow("Help System"), 0);
+}
+
+TEST_F(RunProgramTest, HelpAndSetupNeverReadTheDropFile) {
+  // A DOOR.SYS naming a user beyond the file would change nothing: it is not read.
+  board_.WriteDoorSys(3, "12/01/96", true);
+  ASSERT_EQ(RunInProcess({"HELP", "READ"}), 0);
+  EXPECT_EQ(DoorState.Active, 0);
+  EXPECT_EQ(DoorState.Handle, "");
+}
+
+}  // namespace
