@@ -274,4 +274,34 @@ TEST_F(BoardFilesTest, TheCallersOwnSchemeIsUsed) {
   }
 }
 
+TEST_F(BoardFilesTest, ANewsFileThatCannotBeOpenedNeverEmptiesTheDatabase) {
+  // An existing file that fails to open for another reason than its absence
+  // (a folder as the index, a link to itself as the text file) ends the run
+  // with the error number, and the other file keeps its contents.
+  setenv("RENEGADE", Board().c_str(), 1);
+  const std::string item(154, 'i');
+  const std::string lines = "line one\r\nline two\r\n";
+  for (const bool index_broken : {true, false}) {
+    SCOPED_TRACE(index_broken ? "index is a folder" : "text file is a folder");
+    fs::remove_all(Run() / "BELLCAST.IDX");
+    fs::remove_all(Run() / "BELLCAST.DAT");
+    if (index_broken) {
+      fs::create_directory(Run() / "BELLCAST.IDX");
+      std::ofstream(Run() / "BELLCAST.DAT", std::ios::binary) << lines;
+    } else {
+      std::ofstream(Run() / "BELLCAST.IDX", std::ios::binary) << item;
+      fs::create_symlink("BELLCAST.DAT", Run() / "BELLCAST.DAT");
+    }
+    ModeWord = "READ";
+    CommandLine = {"READ"};
+    ResetNewsDatabase();
+    EXPECT_EQ(Open(), index_broken ? EISDIR : ELOOP);
+    if (index_broken) {
+      EXPECT_EQ(fs::file_size(Run() / "BELLCAST.DAT"), lines.size());
+    } else {
+      EXPECT_EQ(fs::file_size(Run() / "BELLCAST.IDX"), item.size());
+    }
+  }
+}
+
 }  // namespace
