@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,6 +153,32 @@ inline ::testing::AssertionResult RunsAreContiguous(const std::string& base = "B
   if (ReadBytes(base + ".IDX").size() % kNewsItemSize != 0)
     return ::testing::AssertionFailure() << "index size is no multiple of 154";
   return ::testing::AssertionSuccess();
+}
+
+inline std::vector<std::string> TaggedLines(const std::string& tag) {
+  // 1 to 7 lines, the count read from the tag, so that every item differs.
+  const int count = 1 + static_cast<int>(std::hash<std::string>{}(tag) % 7);
+  return NumberedLines(tag, count);
+}
+
+// Every item is present with its own lines, and the runs are contiguous.
+inline ::testing::AssertionResult EveryItemHasItsOwnLines(std::size_t expected_items) {
+  const auto items = ReadIndex();
+  const auto lines = ReadLines();
+  if (items.size() != expected_items)
+    return ::testing::AssertionFailure() << items.size() << " items, expected " << expected_items;
+  std::set<std::string> titles;
+  for (const auto& item : items) {
+    if (!titles.insert(item.Title).second)
+      return ::testing::AssertionFailure() << "twice: " << item.Title;
+    const std::vector<std::string> want = TaggedLines(item.Title);
+    if (item.StoredLines != want.size())
+      return ::testing::AssertionFailure() << item.Title << " has " << int(item.StoredLines);
+    for (std::size_t i = 0; i < want.size(); ++i)
+      if (item.FirstLine + i >= lines.size() || lines[item.FirstLine + i] != want[i])
+        return ::testing::AssertionFailure() << item.Title << " line " << i << " is wrong";
+  }
+  return RunsAreContiguous();
 }
 
 // All rows of the local console, joined with '\n' (CP437).
