@@ -47,7 +47,9 @@ void ConsoleReset() {
   c.WindowBottom = kScreenRows;
   c.CursorColumn = c.CursorRow = 1;
   c.InsertState = false;
-  c.BlockCursor = false;
+  c.Form = CursorForm::Underline;
+  c.FormSet = false;
+  c.CursorVisible = true;
   c.PendingBells = 0;
   c.KeyQueue.clear();
   c.Keys.Pending.clear();
@@ -179,12 +181,26 @@ std::string ConsoleRowText(int row) {
   return text;
 }
 
-void ConsoleSetCursorShape(bool block_cursor) {
-  Console.BlockCursor = block_cursor;
+void ConsoleSetCursorForm(CursorForm form) {
+  Console.Form = form;
+  Console.FormSet = true;
   Touch();
 }
 
-bool ConsoleCursorBlock() { return Console.BlockCursor; }
+CursorForm ConsoleCursorForm() { return Console.Form; }
+
+void ConsoleSetCursorShape(bool block_cursor) {
+  ConsoleSetCursorForm(block_cursor ? CursorForm::Block : CursorForm::Underline);
+}
+
+bool ConsoleCursorBlock() { return Console.Form != CursorForm::Underline; }
+
+void ConsoleShowCursor(bool visible) {
+  Console.CursorVisible = visible;
+  Touch();
+}
+
+bool ConsoleCursorVisible() { return Console.CursorVisible; }
 bool ConsoleInsertState() { return Console.InsertState; }
 void ConsoleSetInsertState(bool on) { Console.InsertState = on; }
 

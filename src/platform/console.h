@@ -57,8 +57,15 @@ void ConsoleSetAttr(uint8_t attr);
 uint8_t ConsoleAttr();
 ConsoleCell ConsoleCellAt(int column, int row);  // absolute position
 std::string ConsoleRowText(int row);    // the 80 characters of a row (CP437), for tests
-void ConsoleSetCursorShape(bool block_cursor);  // false: the PC's underline cursor
-bool ConsoleCursorBlock();
+// The cursor: its form (drawn as the terminal's blinking underline or block; a
+// half block shows as a block) and whether it is shown.
+enum class CursorForm : uint8_t { Underline, HalfBlock, Block };
+void ConsoleSetCursorForm(CursorForm form);
+CursorForm ConsoleCursorForm();
+void ConsoleSetCursorShape(bool block_cursor);  // Block or Underline
+bool ConsoleCursorBlock();                      // the form is not Underline
+void ConsoleShowCursor(bool visible);
+bool ConsoleCursorVisible();
 bool ConsoleInsertState();
 void ConsoleSetInsertState(bool on);
 

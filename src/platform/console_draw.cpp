@@ -128,9 +128,16 @@ std::string RenderChanges() {
   }
   d.Known = true;
   for (; c.PendingBells > 0; --c.PendingBells) out.push_back('\a');
-  if (c.BlockCursor != d.CursorBlock) {
-    out += c.BlockCursor ? "\x1b[2 q" : "\x1b[0 q";
-    d.CursorBlock = c.BlockCursor;
+  const bool block = c.Form != CursorForm::Underline;  // a half block shows as a block
+  if (c.FormSet && (!d.FormSent || block != (d.Form != CursorForm::Underline))) {
+    // DECSCUSR: 1 blinking block, 3 blinking underline (the PC's cursors blink).
+    out += block ? "\x1b[1 q" : "\x1b[3 q";
+    d.Form = c.Form;
+    d.FormSent = true;
+  }
+  if (c.CursorVisible != d.CursorVisible) {
+    out += c.CursorVisible ? "\x1b[?25h" : "\x1b[?25l";
+    d.CursorVisible = c.CursorVisible;
   }
   if (d.CursorColumn != c.CursorColumn || d.CursorRow != c.CursorRow) {
     AppendMove(out, c.CursorColumn, c.CursorRow);
@@ -280,8 +287,8 @@ void ConsoleFinishDrawing() {
   if (c.TargetIsTerminal) {
     // Leave the terminal in its own colours with the cursor on a fresh line.
     out += "\x1b[0m";
-    if (c.Drawn.CursorBlock) out += "\x1b[0 q";
-    c.Drawn.CursorBlock = false;
+    if (c.Drawn.FormSent) out += "\x1b[0 q";  // the terminal's own cursor again
+    if (!c.Drawn.CursorVisible) out += "\x1b[?25h";
     c.Drawn.Attr = -1;
     if (c.CursorColumn != 1) {
       out += "\r\n";

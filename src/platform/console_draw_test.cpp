@@ -126,6 +126,31 @@ TEST_F(ConsoleDrawing, ScrollingRedrawsOnlyTheRowsThatChanged) {
   EXPECT_NE(sent.find("\x1b[23;1Ha"), std::string::npos);
 }
 
+TEST_F(ConsoleDrawing, CursorFormAndVisibilityAreSentWhenTheyChange) {
+  Target(true, true);
+  ConsoleSetOutput(ConsoleOutput::Drawn);
+  EXPECT_EQ(Sent().find(" q"), std::string::npos);  // the terminal's cursor is left alone
+  ConsoleSetCursorForm(CursorForm::Block);
+  ConsoleShowCursor(false);
+  ConsoleFlush();
+  EXPECT_EQ(Sent(), "\x1b[1 q\x1b[?25l");
+  ConsoleSetCursorForm(CursorForm::Underline);
+  ConsoleShowCursor(true);
+  ConsoleFlush();
+  EXPECT_EQ(Sent(), "\x1b[3 q\x1b[?25h");
+  ConsoleSetCursorForm(CursorForm::HalfBlock);
+  ConsoleFlush();
+  EXPECT_EQ(Sent(), "\x1b[1 q");
+  ConsoleSetCursorForm(CursorForm::Block);
+  ConsoleFlush();
+  EXPECT_EQ(Sent(), "");  // the same on the terminal
+  ConsoleShowCursor(false);
+  ConsoleWrite("x");
+  ConsoleRestoreTerminal();  // the ending gives the terminal its own cursor back
+  const std::string sent = Sent();
+  EXPECT_NE(sent.find("\x1b[0m\x1b[0 q\x1b[?25h\r\n"), std::string::npos) << sent;
+}
+
 TEST_F(ConsoleDrawing, WithoutATerminalFinishedLinesGoOutAsPlainText) {
   Target(false, true);
   ConsoleSetOutput(ConsoleOutput::Drawn);

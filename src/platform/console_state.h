@@ -22,8 +22,9 @@ struct ConsoleDrawnRecord {
   int CursorColumn = 0;  // 0 = unknown (after writing the last column, say)
   int CursorRow = 0;
   int Attr = -1;          // -1 = unknown
-  bool CursorBlock = false;
-  bool ShapeKnown = false;
+  CursorForm Form = CursorForm::Underline;  // the terminal's own cursor until we change it
+  bool FormSent = false;
+  bool CursorVisible = true;
   // Plain-text drawing: the row whose beginning was written without a line end,
   // and how many of its columns went out.
   int PlainRow = 0;
@@ -37,7 +38,9 @@ struct ConsoleRecord {
   int CursorRow = 1;
   int WindowLeft = 1, WindowTop = 1, WindowRight = kScreenColumns, WindowBottom = kScreenRows;
   bool InsertState = false;
-  bool BlockCursor = false;
+  CursorForm Form = CursorForm::Underline;
+  bool FormSet = false;      // the program chose a form (else the terminal keeps its own)
+  bool CursorVisible = true;
   ConsoleOutput Output = ConsoleOutput::Memory;
   bool Changed = true;       // something changed since the last draw
   int PendingBells = 0;

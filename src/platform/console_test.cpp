@@ -154,7 +154,12 @@ TEST_F(ConsoleModel, InsertStateAndCursorShapeAreKept) {
   EXPECT_TRUE(ConsoleInsertState());
   ConsoleSetCursorShape(true);
   EXPECT_TRUE(ConsoleCursorBlock());
+  ConsoleSetCursorForm(CursorForm::HalfBlock);
+  EXPECT_TRUE(ConsoleCursorBlock());
+  ConsoleShowCursor(false);
+  EXPECT_FALSE(ConsoleCursorVisible());
   ConsoleReset();
+  EXPECT_TRUE(ConsoleCursorVisible());
   EXPECT_FALSE(ConsoleInsertState());
   EXPECT_FALSE(ConsoleCursorBlock());
 }
