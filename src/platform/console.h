@@ -1,11 +1,17 @@
 // The local console: an in-memory 80 x 25 PC text screen. Cells hold a CP437
 // character and an attribute (foreground low 4 bits, background next 3, blink
-// top bit). Writing wraps at column 80 and scrolls inside the current window as
-// on a PC. All coordinates are 1-based screen columns and rows; the cursor is
-// kept inside the window. When the console is "drawn" (local runs), only the
-// cells that changed since the last draw are sent to stdout, in UTF-8 or CP437
-// according to the locale; when stdout is not a terminal the text goes out as
-// plain lines instead. When the console is held or in-memory, nothing is sent.
+// top bit). Writing wraps at the window's right edge (writing the last column
+// moves the cursor to the next line) and a line end on the window's last row
+// scrolls the window's rows only, as on a PC. CR, LF, BS (no erase) and BEL act;
+// every other byte is a glyph. Coordinates are 1-based screen columns and rows
+// unless a routine says "relative to the window"; the cursor stays inside the
+// window.
+// When the console is Drawn (local runs), ConsoleFlush sends only the cells that
+// changed since the last draw to stdout, with SGR colours, in UTF-8 when the
+// locale's character set is UTF-8 and as CP437 bytes otherwise. When stdout is
+// no terminal, each finished row goes out as a plain line instead (no escape
+// sequences); the row the cursor is on goes out up to the cursor at a flush, and
+// is ended at ConsoleRestoreTerminal. Held and Memory send nothing.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +30,7 @@ struct ConsoleCell {
 
 enum class ConsoleOutput : uint8_t {
   Memory,  // never drawn (a remote caller owns stdout, or a test)
-  Held,    // not drawn yet; ConsoleRelease decides
+  Held,    // not drawn yet; switching to Drawn later draws the whole screen
   Drawn,   // drawn on the terminal on stdout (or as plain lines when it is no tty)
 };
 
