@@ -93,8 +93,10 @@ char KitReadKey() {
     const bool watching = DoorState.Active != 0;
     if (watching && KitHasLine()) TakeLineBytes();
     if (const int key = TakeKey(); key >= 0) return static_cast<char>(key);
+    // SIGHUP or SIGTERM ends the wait even with the kit closed: no key will come.
+    if (plat::SignalReceived()) EndProgram(0);
     if (watching) {
-      if (plat::SignalReceived() || (KitHasLine() && !plat::LineCarrier())) EndProgram(0);
+      if (KitHasLine() && !plat::LineCarrier()) EndProgram(0);
       KitCountTime();
       if (DoorState.Kit.ClockRunning && DoorState.SecondsLeft <= 0)
         EndWithNotice("Your time for this call is used up. Returning you to the board...");

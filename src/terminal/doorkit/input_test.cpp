@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "platform/clock.h"
@@ -121,6 +122,13 @@ TEST_F(KitInput, CarrierLossEndsTheRunSilently) {
   OpenRemote(1);
   HangUpPeer();
   EXPECT_EQ(EndingOf([] { KitReadKey(); }), 0);
+}
+
+TEST_F(KitInput, HangUpSignalEndsTheRun) {
+  OpenRemote(1);
+  raise(SIGHUP);
+  EXPECT_EQ(EndingOf([] { KitReadKey(); }), 0);
+  plat::ResetSignalState();
 }
 
 TEST_F(KitInput, DtrDownHangsUpTheCaller) {
