@@ -1,6 +1,9 @@
 #include "startup/run_program.h"
 
+#include "childexec/swap.h"
+#include "help/help_screens.h"
 #include "newsdb/news_database.h"
+#include "reading/item_renderer.h"
 #include "platform/caller_line.h"
 #include "platform/console.h"
 #include "startup/board_files.h"
@@ -8,14 +11,15 @@
 #include "startup/console_choice.h"
 #include "startup/help_dispatch.h"
 #include "startup/mode_table.h"
-#include "help/help_screens.h"
 #include "state/board_records.h"
 #include "state/news_config.h"
+#include "state/news_item.h"
 #include "state/open_files.h"
 #include "state/run_state.h"
 #include "state/switches.h"
 #include "terminal/banners.h"
 #include "terminal/doorkit/doorkit.h"
+#include "terminal/percent_codes.h"
 #include "terminal/pipe_output.h"
 #include "terminal/text.h"
 
@@ -75,6 +79,11 @@ void ResetProgramState() {
   ResetNewsConfig();
   ResetNewsDatabase();
   ResetOpenFiles();
+  ResetSwapControl();
+  ResetNewsItem();
+  ResetReaderProgress();
+  ResetItemRenderer();
+  plat::ResetSignalState();
   plat::ConsoleReset();
 }
 
@@ -86,4 +95,5 @@ void FinishRun() {
     plat::LineFlush();
     plat::LineRestore();
   }
+  ReleaseSwap();
 }
