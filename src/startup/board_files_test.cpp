@@ -304,4 +304,50 @@ TEST_F(BoardFilesTest, ANewsFileThatCannotBeOpenedNeverEmptiesTheDatabase) {
   }
 }
 
+TEST_F(BoardFilesTest, TheSampleBoardHoldsTheDocumentedUsers) {
+  // Other tests rely on these users as bellcast-mkboard --help lists them.
+  setenv("RENEGADE", Board().c_str(), 1);
+  ASSERT_EQ(Open(), -1);
+  const struct {
+    int number;
+    const char* handle;
+    const char* real_name;
+    int security, flags, flags2;
+    const char* ar;
+    char sex;
+    int page;
+    const char* first;
+    const char* last;
+    int minutes, scheme;
+  } users[] = {
+      {1, "THE SYSOP", "Samuel Sample", 255, 0x90, 0x01, "ABCZ", 'M', 24, "01/01/95", "12/20/96",
+       600, 1},
+      {2, "JOE CALLER", "Joe Caller", 50, 0x80, 0, "B", 'M', 25, "03/15/96", "06/01/96", 60, 2},
+      {3, "NEWBIE NELL", "nell newbie", 10, 0, 0, "", 'F', 20, "12/01/96", "12/01/96", 30, 0},
+      {4, "ASCII ANNE", "Anne Ascii", 100, 0x44, 0, "CD", 'F', 40, "02/02/94", "11/30/96", 5, 9},
+  };
+  for (const auto& u : users) {
+    SCOPED_TRACE(u.handle);
+    ASSERT_TRUE(ReadUserRecord(u.number));
+    EXPECT_EQ(RenegadeUser.Handle, u.handle);
+    EXPECT_EQ(RenegadeUser.RealName, u.real_name);
+    EXPECT_EQ(RenegadeUser.SecurityLevel, u.security);
+    EXPECT_EQ(RenegadeUser.Flags, u.flags);
+    EXPECT_EQ(RenegadeUser.Flags2, u.flags2);
+    std::string ar;
+    for (char c = 'A'; c <= 'Z'; ++c)
+      if (ArFlagSet(RenegadeUser.ArFlags, c)) ar += c;
+    EXPECT_EQ(ar, u.ar);
+    EXPECT_EQ(RenegadeUser.Sex, u.sex);
+    EXPECT_EQ(RenegadeUser.PageLength, u.page);
+    EXPECT_EQ(RenegadeUser.FirstCallDate, u.first);
+    EXPECT_EQ(RenegadeUser.LastCallDate, u.last);
+    EXPECT_EQ(RenegadeUser.MinutesLeft, u.minutes);
+    EXPECT_EQ(RenegadeUser.ColorScheme, u.scheme);
+  }
+  ASSERT_TRUE(ReadUserRecord(0));
+  EXPECT_EQ(EncodeRenegadeUser(RenegadeUser), RenegadeUserBytes{});  // the empty guest record
+  EXPECT_FALSE(ReadUserRecord(5));
+}
+
 }  // namespace
