@@ -59,13 +59,15 @@ TEST_F(Banners, LargeBannerOnTheCallersScreen) {
           std::string(" ▄ ▄ ▄"_cp),
       std::string(21, ' ') + std::string("█"_cp) + std::string(38, ' ') + std::string("█"_cp),
       std::string(21, ' ') + std::string("█       BELLCAST (v1.21) Beta-01       █"_cp),
-      std::string("     █   ██  ███ █████   Bellcast for Linux - free software █████ ███  ██   █"_cp),
+      std::string(
+          "     █   ██  ███ █████   Bellcast for Linux - free software █████ ███  ██   █"_cp),
       std::string(21, ' ') + std::string("█  System News & File Display Manager  █"_cp),
       std::string(21, ' ') + std::string("█"_cp) + std::string(38, ' ') + std::string("█"_cp),
       std::string(21, ' ') + std::string("▀▀ ▀ "_cp) + std::string(30, "─"_cp[0]) +
           std::string(" ▀ ▀▀"_cp),
   };
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(Trimmed(ConsoleRowText(6 + i)), box[i]) << "box row " << i + 1;
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(Trimmed(ConsoleRowText(6 + i)), box[i]) << "box row " << i + 1;
   EXPECT_EQ(ConsoleCellAt(26, 6).Attr, 8);   // the dark edge of row 1
   EXPECT_EQ(ConsoleCellAt(30, 8).Attr, 15);  // the title
   EXPECT_EQ(ConsoleCellAt(30, 9).Attr, 7);   // the notice

@@ -132,16 +132,23 @@ void ShowCaller(std::string_view text, uint16_t mode) {
     if (const int value = ColourCodeAt(text, i, 24); value >= 0) {
       flush();
       if (value < 16) {
-        if (kit_open) KitSetForeground(value); else LocalTextColor(value);
+        if (kit_open)
+          KitSetForeground(value);
+        else
+          LocalTextColor(value);
       } else {
-        if (kit_open) KitSetBackground(value); else LocalTextBackground(value - 16);
+        if (kit_open)
+          KitSetBackground(value);
+        else
+          LocalTextBackground(value - 16);
       }
       i += 3;
       continue;
     }
     if (mode == kCutMode) {
       // Written one by one: the local cursor column decides each character.
-      if (plat::ConsoleCursorColumn() < plat::kScreenColumns) ShowPlain(text.substr(i, 1), kit_open);
+      if (plat::ConsoleCursorColumn() < plat::kScreenColumns)
+        ShowPlain(text.substr(i, 1), kit_open);
     } else {
       run += c;
     }

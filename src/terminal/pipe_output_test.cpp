@@ -33,9 +33,9 @@ struct LocalCase {
   const char* name;
   std::string text;
   uint16_t mode;
-  std::string row1;     // row 1 with trailing blanks removed
-  int column;           // a column to look at
-  uint8_t attr;         // its attribute
+  std::string row1;  // row 1 with trailing blanks removed
+  int column;        // a column to look at
+  uint8_t attr;      // its attribute
 };
 
 TEST_F(LocalOutput, ShowLocalTable) {

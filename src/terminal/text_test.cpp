@@ -13,9 +13,9 @@ struct NumberCase {
 
 TEST(TextToNumber, Table) {
   const NumberCase cases[] = {
-      {"42", 42},  {" 7", 7},   {"7 ", 0},     {"-5", 0},          {"", 0},
-      {"0012", 12}, {"12a", 0}, {"   ", 0},    {"1A", 0},          {"2147483647", 2147483647},
-      {"2147483648", 0},        {"99999999999", 0}, {"+5", 5},     {"0", 0},
+      {"42", 42},        {" 7", 7},          {"7 ", 0},  {"-5", 0}, {"", 0},
+      {"0012", 12},      {"12a", 0},         {"   ", 0}, {"1A", 0}, {"2147483647", 2147483647},
+      {"2147483648", 0}, {"99999999999", 0}, {"+5", 5},  {"0", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(TextToNumber(c.text), c.value) << "'" << c.text << "'";
 }
@@ -33,34 +33,39 @@ struct TextCase {
 };
 
 TEST(GroupThousands, Table) {
-  const TextCase cases[] = {{"1234", "1,234"},       {"1234567", "1,234,567"}, {"123", "123"},
-                            {"100", "100"},           {"1000000", "1,000,000"}, {"", ""},
-                            {"12345", "12,345"},      {"-123", "-123"},         {"-1234", "-1,234"}};
+  const TextCase cases[] = {{"1234", "1,234"},   {"1234567", "1,234,567"}, {"123", "123"},
+                            {"100", "100"},      {"1000000", "1,000,000"}, {"", ""},
+                            {"12345", "12,345"}, {"-123", "-123"},         {"-1234", "-1,234"}};
   for (const auto& c : cases) EXPECT_EQ(GroupThousands(c.in), c.out) << c.in;
 }
 
 TEST(ProperCase, Table) {
-  const TextCase cases[] = {{"JOHN SMITH-JONES", "John Smith-Jones"},
-                            {"o'neil", "O'neil"},
-                            {"", ""},
-                            {"a", "A"},
-                            {"mIXED cASE  two", "Mixed Case  Two"},
-                            {"1ST place", "1st Place"}};
+  const TextCase cases[] = {
+      {"JOHN SMITH-JONES", "John Smith-Jones"}, {"o'neil", "O'neil"},      {"", ""}, {"a", "A"},
+      {"mIXED cASE  two", "Mixed Case  Two"},   {"1ST place", "1st Place"}};
   for (const auto& c : cases) EXPECT_EQ(ProperCase(c.in), c.out) << c.in;
 }
 
 TEST(StripColorCodes, Table) {
-  const TextCase cases[] = {
-      {"|CL|15Hello", "Hello"},   {"|15|16|07X", "X"},     {"|24a", "a"},     {"|25a", "|25a"},
-      {"|2Ab", "b"},             {"|3x", "|3x"},          {"|ab", "|ab"},    {"end|", "end|"},
-      {"end|1", "end|1"},        {"|1A", ""},             {"x|CLy", "x|CLy"},   {"|cl", "|cl"},
-      {"a|09b|23c|29d", "abc|29d"}};
+  const TextCase cases[] = {{"|CL|15Hello", "Hello"},
+                            {"|15|16|07X", "X"},
+                            {"|24a", "a"},
+                            {"|25a", "|25a"},
+                            {"|2Ab", "b"},
+                            {"|3x", "|3x"},
+                            {"|ab", "|ab"},
+                            {"end|", "end|"},
+                            {"end|1", "end|1"},
+                            {"|1A", ""},
+                            {"x|CLy", "x|CLy"},
+                            {"|cl", "|cl"},
+                            {"a|09b|23c|29d", "abc|29d"}};
   for (const auto& c : cases) EXPECT_EQ(StripColorCodes(c.in), c.out) << c.in;
 }
 
 TEST(StripSchemeCodes, Table) {
-  const TextCase cases[] = {{"^1^2Board", "Board"}, {"a^", "a^"}, {"^x", "^x"}, {"x^9y", "xy"},
-                            {"", ""}};
+  const TextCase cases[] = {
+      {"^1^2Board", "Board"}, {"a^", "a^"}, {"^x", "^x"}, {"x^9y", "xy"}, {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(StripSchemeCodes(c.in), c.out) << c.in;
 }
 
@@ -71,10 +76,14 @@ struct LastCase {
 };
 
 TEST(LastColourCodes, Table) {
-  const LastCase cases[] = {
-      {"|15Hello |07there", "07", ""},  {"|17|14x|20", "14", "20"}, {"plain", "", ""},
-      {"|00black", "", ""},            {"|16|23", "", "23"},       {"|1", "", ""},
-      {"|09a|1Ab", "09", ""},          {"|CL|31", "", "31"}};
+  const LastCase cases[] = {{"|15Hello |07there", "07", ""},
+                            {"|17|14x|20", "14", "20"},
+                            {"plain", "", ""},
+                            {"|00black", "", ""},
+                            {"|16|23", "", "23"},
+                            {"|1", "", ""},
+                            {"|09a|1Ab", "09", ""},
+                            {"|CL|31", "", "31"}};
   for (const auto& c : cases) {
     EXPECT_EQ(LastForegroundCode(c.in), c.fg) << c.in;
     EXPECT_EQ(LastBackgroundCode(c.in), c.bg) << c.in;
@@ -83,8 +92,8 @@ TEST(LastColourCodes, Table) {
 
 TEST(VisibleWidth, Table) {
   const std::pair<std::string, int> cases[] = {
-      {"|CL|15Hello", 5}, {"|24a", 4}, {"|29a", 4}, {"|23a", 1}, {"|2Xa", 1}, {"|3a", 3},
-      {"", 0},           {"|", 1}};
+      {"|CL|15Hello", 5}, {"|24a", 4}, {"|29a", 4}, {"|23a", 1},
+      {"|2Xa", 1},        {"|3a", 3},  {"", 0},     {"|", 1}};
   for (const auto& [text, width] : cases) EXPECT_EQ(VisibleWidth(text), width) << text;
 }
 

@@ -9,37 +9,37 @@
 
 // The kit's own bookkeeping between operations (not read by the program).
 struct KitInternalsRecord {
-  bool CallerAttrKnown = false;  // false: the caller's colours are unknown, send them in full
-  uint8_t CallerAttr = 7;        // the attribute the caller's terminal shows now
-  std::string StuffedKeys;       // KitStuffKeys queue, taken before any other key
+  bool CallerAttrKnown = false;     // false: the caller's colours are unknown, send them in full
+  uint8_t CallerAttr = 7;           // the attribute the caller's terminal shows now
+  std::string StuffedKeys;          // KitStuffKeys queue, taken before any other key
   plat::KeyDecoderRecord LineKeys;  // decodes the caller's escape sequences
-  std::string DecodedKeys;       // keys decoded from the caller, not yet taken
-  int64_t PendingSinceMs = 0;    // when an unfinished escape sequence began
-  bool ClockRunning = false;     // the time-left count-down runs
-  int64_t ClockMarkMs = 0;       // monotonic time up to which SecondsLeft is counted
-  uint8_t StatusRow = 0;         // the status row KitOpen was given (the kit draws none)
+  std::string DecodedKeys;          // keys decoded from the caller, not yet taken
+  int64_t PendingSinceMs = 0;       // when an unfinished escape sequence began
+  bool ClockRunning = false;        // the time-left count-down runs
+  int64_t ClockMarkMs = 0;          // monotonic time up to which SecondsLeft is counted
+  uint8_t StatusRow = 0;            // the status row KitOpen was given (the kit draws none)
 };
 
 struct DoorStateRecord {
-  std::string RealName;               // at most 35
-  std::string Handle;                 // at most 35
+  std::string RealName;  // at most 35
+  std::string Handle;    // at most 35
   std::string LastCallDate = "01/01/80";
   std::string FirstCallDate = "01/01/80";
   int32_t UserNumber = 0;
   int32_t SecurityLevel = 0;
   int32_t TotalCalls = 0;
   uint8_t PageLength = 25;
-  uint8_t Emulation = 0;              // 0 plain, 1 ANSI, 2 AVATAR, 3 RIP
+  uint8_t Emulation = 0;  // 0 plain, 1 ANSI, 2 AVATAR, 3 RIP
   int32_t SecondsLeft = 0;
-  std::string Environment;            // "Linux v" + kernel release, at most 15
+  std::string Environment;  // "Linux v" + kernel release, at most 15
   uint8_t Multitasker = 0;
   uint8_t ShareLoaded = 1;
   uint16_t LineCount = 1;
   uint8_t GiveUpSlices = 1;
   uint16_t InactivitySeconds = 180;
   uint8_t Node = 1;
-  std::string AllowedKeys;            // the 95 printable characters
-  uint8_t ErrorCode = 0;              // 0 ok, 1 not open, 9 file not found, 10 not in this emulation
+  std::string AllowedKeys;  // the 95 printable characters
+  uint8_t ErrorCode = 0;    // 0 ok, 1 not open, 9 file not found, 10 not in this emulation
   uint8_t Active = 0;
   int32_t ComPort = 0;
   int32_t Baud = 0;

@@ -104,7 +104,8 @@ void KitParseDoorSys(std::string_view content) {
 
 namespace {
 
-void WriteLines(const std::string& folder, const char* name, const std::vector<std::string>& lines) {
+void WriteLines(const std::string& folder, const char* name,
+                const std::vector<std::string>& lines) {
   const std::string path = plat::ResolvePath(InFolder(folder, name));
   std::string text;
   for (const auto& l : lines) text += l + "\r\n";
@@ -115,8 +116,6 @@ void WriteLines(const std::string& folder, const char* name, const std::vector<s
   if (std::fclose(file) != 0 || !written) FatalIoError(written ? errno : write_error, name);
 }
 
-std::string YesNo(bool yes) { return yes ? "Y" : "N"; }
-
 }  // namespace
 
 void KitWriteDoorSys(const std::string& folder) {
@@ -124,42 +123,58 @@ void KitWriteDoorSys(const std::string& folder) {
   const std::string speed = NumberToText(d.Baud);
   const std::string minutes = NumberToText(d.SecondsLeft / 60);
   const std::vector<std::string> lines = {
-      "COM" + NumberToText(KitLocalConnection() ? 0 : d.ComPort) + ":",  // 1 port
-      speed,                                                            // 2 speed
-      "8",                                                              // 3 data bits
-      NumberToText(d.Node),                                             // 4 node
-      speed,                                                            // 5 locked speed
-      "Y", "N", "N", "N",                                  // 6-9 screen, printer, bell, alarm
-      d.RealName,                                          // 10 full name
-      "", "", "",                                          // 11-13 city, phones
-      "",                                                  // 14 password (never written)
-      NumberToText(d.SecurityLevel),                       // 15
-      NumberToText(d.TotalCalls),                          // 16
-      d.LastCallDate,                                      // 17
-      NumberToText(d.SecondsLeft),                         // 18
-      minutes,                                             // 19
-      d.Emulation == 0 ? "NG" : "GR",                      // 20 graphics
-      NumberToText(d.PageLength),                          // 21
-      "N",                                                 // 22 expert mode
-      "", "",                                              // 23-24 conferences
-      "12/31/99",                                          // 25 expiry date
-      NumberToText(d.UserNumber),                          // 26 user record
-      "Z",                                                 // 27 protocol
-      "0", "0", "0", "9999",                               // 28-31 transfers
-      "01/01/80",                                          // 32 birth date
-      "", "",                                              // 33-34 folders
-      "Sysop",                                             // 35 sysop's name
-      d.Handle,                                            // 36 alias
-      "00:00",                                             // 37 event time
-      "Y",                                                 // 38 error correcting
-      YesNo(false),                                        // 39 ANSI in NG mode
-      "Y",                                                 // 40 record locking
-      "7",                                                 // 41 default colour
-      "0",                                                 // 42 time credits
-      d.LastCallDate,                                      // 43 last new-files scan
-      "00:00", "00:00",                                    // 44-45 call times
-      "9999", "0", "0", "0",                               // 46-49 file limits, totals
-      "", "0", "0"};                                       // 50-52 comment, doors, messages
+      "COM" + NumberToText(KitLocalConnection() ? 0 : d.ComPort) + ":",  // 1 port (COM0: local)
+      speed,                                                             // 2 speed
+      "8",                                                               // 3 data bits
+      NumberToText(d.Node),                                              // 4 node
+      speed,                                                             // 5 locked speed
+      "Y",                                                               // 6 screen on
+      "N",                                                               // 7 printer on
+      "N",                                                               // 8 page bell
+      "N",                                                               // 9 caller alarm
+      d.RealName,                                                        // 10 full name
+      "",                                                                // 11 calling from
+      "",                                                                // 12 home phone
+      "",                                                                // 13 data phone
+      "",                              // 14 password (never written)
+      NumberToText(d.SecurityLevel),   // 15 security level
+      NumberToText(d.TotalCalls),      // 16 total calls
+      d.LastCallDate,                  // 17 last call date
+      NumberToText(d.SecondsLeft),     // 18 seconds left
+      minutes,                         // 19 minutes left
+      d.Emulation == 0 ? "NG" : "GR",  // 20 graphics
+      NumberToText(d.PageLength),      // 21 page length
+      "N",                             // 22 expert mode
+      "",                              // 23 conferences
+      "",                              // 24 conference exited from
+      "12/31/99",                      // 25 expiry date
+      NumberToText(d.UserNumber),      // 26 user record number
+      "Z",                             // 27 protocol
+      "0",                             // 28 uploads
+      "0",                             // 29 downloads
+      "0",                             // 30 kilobytes today
+      "9999",                          // 31 kilobytes allowed a day
+      "01/01/80",                      // 32 birth date
+      "",                              // 33 main folder
+      "",                              // 34 GEN folder
+      "Sysop",                         // 35 sysop's name
+      d.Handle,                        // 36 alias
+      "00:00",                         // 37 event time
+      "Y",                             // 38 error-correcting connection
+      "N",                             // 39 ANSI in NG mode
+      "Y",                             // 40 record locking
+      "7",                             // 41 default colour
+      "0",                             // 42 time credits
+      d.LastCallDate,                  // 43 last new-files scan
+      "00:00",                         // 44 time of this call
+      "00:00",                         // 45 time of last call
+      "9999",                          // 46 files allowed a day
+      "0",                             // 47 files today
+      "0",                             // 48 kilobytes uploaded
+      "0",                             // 49 kilobytes downloaded
+      "",                              // 50 comment
+      "0",                             // 51 doors opened
+      "0"};                            // 52 messages left
   WriteLines(folder, "DOOR.SYS", lines);
 }
 
@@ -171,16 +186,18 @@ void KitWriteDorinfo(const std::string& folder) {
   const bool local = KitLocalConnection();
   const int graphics = d.Emulation == 2 ? 2 : (d.Emulation == 0 ? 0 : 1);
   const std::vector<std::string> lines = {
-      StripSchemeCodes(RenegadeConfig.BoardName),                  // 1 board name
-      "Sysop", "",                                                 // 2-3 sysop's names
-      "COM" + NumberToText(local ? 0 : d.ComPort),                 // 4 port
-      NumberToText(local ? 0 : d.Baud) + " BAUD,N,8,1",            // 5 speed
-      "0",                                                         // 6 network
-      UpperCase(first), UpperCase(last),                           // 7-8 caller's names
-      "",                                                          // 9 city
-      NumberToText(graphics),                                      // 10 emulation
-      NumberToText(d.SecurityLevel),                               // 11
-      NumberToText(d.SecondsLeft / 60),                            // 12 minutes left
-      "-1"};                                                       // 13 FOSSIL in use
+      StripSchemeCodes(RenegadeConfig.BoardName),        // 1 board name
+      "Sysop",                                           // 2 sysop's first name
+      "",                                                // 3 sysop's last name
+      "COM" + NumberToText(local ? 0 : d.ComPort),       // 4 port
+      NumberToText(local ? 0 : d.Baud) + " BAUD,N,8,1",  // 5 speed
+      "0",                                               // 6 network
+      UpperCase(first),                                  // 7 caller's first name
+      UpperCase(last),                                   // 8 caller's last name
+      "",                                                // 9 city
+      NumberToText(graphics),                            // 10 emulation
+      NumberToText(d.SecurityLevel),                     // 11
+      NumberToText(d.SecondsLeft / 60),                  // 12 minutes left
+      "-1"};                                             // 13 FOSSIL in use
   WriteLines(folder, "DORINFO1.DEF", lines);
 }

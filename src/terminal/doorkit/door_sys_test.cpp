@@ -206,8 +206,9 @@ TEST_F(DropFiles, WriteDoorSysLineByLine) {
   const std::vector<std::string> lines = ReadLines("DOOR.SYS");
   ASSERT_EQ(lines.size(), 52u);
   const std::pair<int, std::string> want[] = {
-      {1, "COM2:"}, {2, "14400"},   {4, "3"},   {10, "Jane Q Public"}, {15, "100"}, {16, "42"},
-      {17, "08/14/95"}, {18, "2700"}, {19, "45"}, {20, "GR"}, {21, "23"}, {26, "17"},
+      {1, "COM2:"}, {2, "14400"}, {4, "3"},         {10, "Jane Q Public"},
+      {15, "100"},  {16, "42"},   {17, "08/14/95"}, {18, "2700"},
+      {19, "45"},   {20, "GR"},   {21, "23"},       {26, "17"},
       {36, "JQP"}};
   for (const auto& [number, text] : want) EXPECT_EQ(lines[number - 1], text) << "line " << number;
   // What we write, we read back.

@@ -31,7 +31,8 @@ void KitReadDoorSys(const std::string& folder);
 void KitParseDoorSys(std::string_view content);
 // Stores the caller's values, takes the terminal (see above), starts the time-left clock.
 void KitOpen(int32_t port, int32_t speed, int32_t locked_speed, const std::string& real_name,
-             const std::string& handle, int32_t seconds_left, uint8_t emulation, uint8_t status_row);
+             const std::string& handle, int32_t seconds_left, uint8_t emulation,
+             uint8_t status_row);
 // KitOpen with the values DoorState holds (after KitReadDoorSys).
 void KitReopen(uint8_t status_row);
 // The characters as they are, to the caller and the local console.
@@ -58,15 +59,15 @@ char KitReadKey();
 // A typed line: upper-casing, DoorState.AllowedKeys, backspace, tab, Ctrl-X,
 // Ctrl-Y, Enter (not echoed); echoed through KitWrite.
 std::string KitReadLine(uint8_t max_length, bool upper_case);
-bool KitKeyWaiting();                  // a key is waiting anywhere, not taken
-void KitFlushInput();                  // drops every waiting key, stuffed ones included
+bool KitKeyWaiting();                      // a key is waiting anywhere, not taken
+void KitFlushInput();                      // drops every waiting key, stuffed ones included
 void KitStuffKeys(std::string_view keys);  // KitReadKey returns these next
-void KitSetDtr(bool raised);           // false hangs up a remote caller; nothing locally
-void KitSetClockRunning(bool running);  // stops / restarts the time-left count-down
+void KitSetDtr(bool raised);               // false hangs up a remote caller; nothing locally
+void KitSetClockRunning(bool running);     // stops / restarts the time-left count-down
 // <name>.ANS/.AVT/.RIP/.ASC/.MSG by emulation (any extension dropped), sent as
 // it is (up to a DOS end-of-file mark) and mirrored locally; ErrorCode 9 when none.
 void KitShowFile(const std::string& file_name);
-void KitCursor(int count, char direction);  // U, D, L or R; locally kept within 80 x 25
+void KitCursor(int count, char direction);        // U, D, L or R; locally kept within 80 x 25
 void KitWriteDoorSys(const std::string& folder);  // 52-line DOOR.SYS, CR LF lines
 void KitWriteDorinfo(const std::string& folder);  // DORINFO1.DEF, CR LF lines
 // Flushes, releases the line, clears the status row, local colour 7, EndProgram(0).

@@ -18,8 +18,8 @@ std::string AnsiChange(bool from_known, uint8_t from, uint8_t to) {
   std::string sgr;
   // Bright and blink can only be switched off by a reset, after which every
   // part of the attribute has to be given again.
-  const bool reset = !from_known || ((from & kBright) && !(to & kBright)) ||
-                     ((from & kBlink) && !(to & kBlink));
+  const bool reset =
+      !from_known || ((from & kBright) && !(to & kBright)) || ((from & kBlink) && !(to & kBlink));
   if (reset) {
     AddParameter(sgr, 0);
     if (to & kBright) AddParameter(sgr, 1);

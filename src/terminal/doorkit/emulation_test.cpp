@@ -21,15 +21,15 @@ TEST(Emulation, AttributeChangeTable) {
       {1, false, 7, 7, "\x1b[0;37;40m"},
       {1, true, 7, 7, ""},
       {1, true, 7, 15, "\x1b[1m"},
-      {1, true, 15, 7, "\x1b[0;37;40m"},         // bright off needs a reset
-      {1, true, 7, 1, "\x1b[34m"},               // PC blue is ANSI 4
-      {1, true, 7, 4, "\x1b[31m"},               // PC red is ANSI 1
-      {1, true, 7, 0x1E, "\x1b[1;33;44m"},       // yellow on blue
+      {1, true, 15, 7, "\x1b[0;37;40m"},    // bright off needs a reset
+      {1, true, 7, 1, "\x1b[34m"},          // PC blue is ANSI 4
+      {1, true, 7, 4, "\x1b[31m"},          // PC red is ANSI 1
+      {1, true, 7, 0x1E, "\x1b[1;33;44m"},  // yellow on blue
       {1, true, 0x1E, 0x16, "\x1b[0;33;44m"},
       {1, true, 7, 0x87, "\x1b[5m"},
       {1, true, 0x87, 0x07, "\x1b[0;37;40m"},
-      {1, true, 0x03, 0x63, "\x1b[43m"},         // background brown
-      {3, true, 7, 14, "\x1b[1;33m"},            // RIP speaks ANSI
+      {1, true, 0x03, 0x63, "\x1b[43m"},  // background brown
+      {3, true, 7, 14, "\x1b[1;33m"},     // RIP speaks ANSI
       {2, false, 7, 7, std::string("\x16\x01\x07", 3)},
       {2, true, 7, 7, ""},
       {2, true, 7, 0x1E, std::string("\x16\x01\x1e", 3)},

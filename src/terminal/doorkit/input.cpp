@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kPollMs = 50;          // one round of waiting for a key
+constexpr int kPollMs = 50;              // one round of waiting for a key
 constexpr int64_t kLineEscWaitMs = 250;  // a lone Esc from the caller, given line delays
 
 // Decodes bytes from the caller into keys; notes when an escape sequence begins.

@@ -23,15 +23,24 @@ TEST_F(KitInput, ReadLineEditingTable) {
       {"plain", "abc\r", 10, false, "abc"},
       {"upper-cased", "abC1\r", 10, true, "ABC1"},
       {"backspace", "abx\bc\r", 10, false, "abc"},
-      {"DEL reads as backspace", "abx\x7f" "c\r", 10, false, "abc"},
+      {"DEL reads as backspace",
+       "abx\x7f"
+       "c\r",
+       10, false, "abc"},
       {"backspace on empty", "\b\ba\r", 10, false, "a"},
       {"tab gives five blanks", "a\tb\r", 10, false, "a     b"},
       {"tab within the maximum", "abcdefg\t\r", 9, false, "abcdefg  "},
       {"Ctrl-X clears", "abc\x18xy\r", 10, false, "xy"},
-      {"Ctrl-Y deletes the last word", "one two\x19" "three\r", 20, false, "one three"},
+      {"Ctrl-Y deletes the last word",
+       "one two\x19"
+       "three\r",
+       20, false, "one three"},
       {"Ctrl-Y with trailing blanks", "one two  \x19\r", 20, false, "one "},
       {"full line takes only editing keys", "abcd\bxyz\r", 3, false, "abx"},
-      {"keys outside the allowed set", "a\x01\x02" "b\r", 10, false, "ab"},
+      {"keys outside the allowed set",
+       "a\x01\x02"
+       "b\r",
+       10, false, "ab"},
       {"cursor keys are not part of a line", "a\x1b[Db\r", 10, false, "ab"},
       {"Enter alone", "\r", 10, false, ""},
   };

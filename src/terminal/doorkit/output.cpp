@@ -94,8 +94,7 @@ void KitSetBackground(int colour) {
   if (!KitBegin()) return;
   // The upper four bits become colour mod 16: 0-7 and 16-23 are backgrounds
   // 0-7, 24 is the blink bit on background 0.
-  plat::ConsoleSetAttr(
-      static_cast<uint8_t>((plat::ConsoleAttr() & 0x0F) | ((colour & 0x0F) << 4)));
+  plat::ConsoleSetAttr(static_cast<uint8_t>((plat::ConsoleAttr() & 0x0F) | ((colour & 0x0F) << 4)));
   KitSyncColour();
 }
 
@@ -104,11 +103,24 @@ void KitCursor(int count, char direction) {
   count = std::min(count, plat::kScreenColumns);
   int column = plat::ConsoleCursorColumn(), row = plat::ConsoleCursorRow();
   switch (direction) {
-    case 'U': case 'u': row -= count; break;
-    case 'D': case 'd': row += count; break;
-    case 'L': case 'l': column -= count; break;
-    case 'R': case 'r': column += count; break;
-    default: return;
+    case 'U':
+    case 'u':
+      row -= count;
+      break;
+    case 'D':
+    case 'd':
+      row += count;
+      break;
+    case 'L':
+    case 'l':
+      column -= count;
+      break;
+    case 'R':
+    case 'r':
+      column += count;
+      break;
+    default:
+      return;
   }
   column = std::clamp(column, 1, plat::kScreenColumns);
   row = std::clamp(row, 1, plat::kScreenRows);

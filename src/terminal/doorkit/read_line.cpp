@@ -46,8 +46,8 @@ std::string KitReadLine(uint8_t max_length, bool upper_case) {
         continue;
       }
       case kTab: {
-        const std::size_t blanks = std::min(kTabBlanks, max_length - std::min<std::size_t>(
-                                                                         max_length, line.size()));
+        const std::size_t blanks =
+            std::min(kTabBlanks, max_length - std::min<std::size_t>(max_length, line.size()));
         line.append(blanks, ' ');
         KitWrite(std::string(blanks, ' '));
         continue;

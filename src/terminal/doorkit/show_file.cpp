@@ -26,10 +26,14 @@ std::string WithoutExtension(const std::string& name) {
 
 std::vector<const char*> Extensions(uint8_t emulation) {
   switch (emulation) {
-    case kEmulationAnsi: return {".ANS", ".ASC", ".MSG"};
-    case kEmulationAvatar: return {".AVT", ".ASC", ".MSG"};
-    case kEmulationRip: return {".RIP", ".ANS", ".ASC", ".MSG"};
-    default: return {".ASC", ".MSG"};
+    case kEmulationAnsi:
+      return {".ANS", ".ASC", ".MSG"};
+    case kEmulationAvatar:
+      return {".AVT", ".ASC", ".MSG"};
+    case kEmulationRip:
+      return {".RIP", ".ANS", ".ASC", ".MSG"};
+    default:
+      return {".ASC", ".MSG"};
   }
 }
 
@@ -46,15 +50,24 @@ int AnsiToPc(int ansi) { return PcToAnsiColour(ansi); }  // the mapping is its o
 void Sgr(const std::vector<int>& params) {
   uint8_t attr = plat::ConsoleAttr();
   for (const int p : params.empty() ? std::vector<int>{0} : params) {
-    if (p == 0) attr = 7;
-    else if (p == 1) attr |= 0x08;
-    else if (p == 5) attr |= 0x80;
-    else if (p == 22) attr &= static_cast<uint8_t>(~0x08);
-    else if (p == 25) attr &= static_cast<uint8_t>(~0x80);
-    else if (p >= 30 && p <= 37) attr = static_cast<uint8_t>((attr & 0xF8) | AnsiToPc(p - 30));
-    else if (p == 39) attr = static_cast<uint8_t>((attr & 0xF8) | 7);
-    else if (p >= 40 && p <= 47) attr = static_cast<uint8_t>((attr & 0x8F) | (AnsiToPc(p - 40) << 4));
-    else if (p == 49) attr &= 0x8F;
+    if (p == 0)
+      attr = 7;
+    else if (p == 1)
+      attr |= 0x08;
+    else if (p == 5)
+      attr |= 0x80;
+    else if (p == 22)
+      attr &= static_cast<uint8_t>(~0x08);
+    else if (p == 25)
+      attr &= static_cast<uint8_t>(~0x80);
+    else if (p >= 30 && p <= 37)
+      attr = static_cast<uint8_t>((attr & 0xF8) | AnsiToPc(p - 30));
+    else if (p == 39)
+      attr = static_cast<uint8_t>((attr & 0xF8) | 7);
+    else if (p >= 40 && p <= 47)
+      attr = static_cast<uint8_t>((attr & 0x8F) | (AnsiToPc(p - 40) << 4));
+    else if (p == 49)
+      attr &= 0x8F;
   }
   plat::ConsoleSetAttr(attr);
 }
@@ -63,21 +76,42 @@ void Sgr(const std::vector<int>& params) {
 void Csi(const std::vector<int>& params, char final, int& saved_column, int& saved_row) {
   const int n = params.empty() || params[0] == 0 ? 1 : params[0];
   switch (final) {
-    case 'm': Sgr(params); break;
-    case 'A': MoveBy(0, -n); break;
-    case 'B': MoveBy(0, n); break;
-    case 'C': MoveBy(n, 0); break;
-    case 'D': MoveBy(-n, 0); break;
-    case 'H': case 'f': {
+    case 'm':
+      Sgr(params);
+      break;
+    case 'A':
+      MoveBy(0, -n);
+      break;
+    case 'B':
+      MoveBy(0, n);
+      break;
+    case 'C':
+      MoveBy(n, 0);
+      break;
+    case 'D':
+      MoveBy(-n, 0);
+      break;
+    case 'H':
+    case 'f': {
       const int row = n, column = params.size() > 1 && params[1] > 0 ? params[1] : 1;
       plat::ConsoleGotoXY(std::min(column, plat::kScreenColumns), std::min(row, plat::kScreenRows));
       break;
     }
-    case 'J': if (!params.empty() && params[0] == 2) plat::ConsoleClearScreen(); break;
-    case 'K': plat::ConsoleClearToEndOfLine(); break;
-    case 's': saved_column = plat::ConsoleWhereX(); saved_row = plat::ConsoleWhereY(); break;
-    case 'u': plat::ConsoleGotoXY(saved_column, saved_row); break;
-    default: break;
+    case 'J':
+      if (!params.empty() && params[0] == 2) plat::ConsoleClearScreen();
+      break;
+    case 'K':
+      plat::ConsoleClearToEndOfLine();
+      break;
+    case 's':
+      saved_column = plat::ConsoleWhereX();
+      saved_row = plat::ConsoleWhereY();
+      break;
+    case 'u':
+      plat::ConsoleGotoXY(saved_column, saved_row);
+      break;
+    default:
+      break;
   }
 }
 
@@ -109,11 +143,13 @@ void MirrorDisplayBytes(std::string_view bytes) {
       }
       i = std::min(j, bytes.size() - 1);
     } else if (c == kEsc) {
-      ++i;  // any other escape pair is left out
+      ++i;                                             // any other escape pair is left out
     } else if (c == '\x16' && i + 1 < bytes.size()) {  // AVATAR/0 command
       const char command = bytes[++i];
-      if (command == '\x01' && i + 1 < bytes.size()) plat::ConsoleSetAttr(static_cast<uint8_t>(bytes[++i]));
-      else if (command == '\x07') plat::ConsoleClearToEndOfLine();
+      if (command == '\x01' && i + 1 < bytes.size())
+        plat::ConsoleSetAttr(static_cast<uint8_t>(bytes[++i]));
+      else if (command == '\x07')
+        plat::ConsoleClearToEndOfLine();
     } else if (c == '\x19' && i + 2 < bytes.size()) {  // AVATAR/0 repeat: ^Y character count
       plat::ConsoleWrite(std::string(static_cast<unsigned char>(bytes[i + 2]), bytes[i + 1]));
       i += 2;
