@@ -6,6 +6,7 @@
 #include <string>
 
 #include "terminal/doorkit/kit_fixture.h"
+#include "terminal/pipe_output.h"
 
 namespace {
 
@@ -106,6 +107,16 @@ TEST_F(KitOutput, PlainTextSendsNoCodes) {
   KitWrite("x");
   KitClearScreen();
   EXPECT_EQ(Sent(), "x\x0c");
+}
+
+TEST_F(KitOutput, OutputGoesOutInLargeWrites) {
+  OpenRemote(1);
+  const unsigned long calls_before = plat::LineWriteCalls();
+  for (int i = 0; i < 2000; ++i) ShowCaller("|14x|07y", 0);
+  const std::string sent = Sent();
+  // "x", "y", ESC[1;33m and ESC[0;37;40m (bright off needs a reset) each time.
+  EXPECT_EQ(sent.size(), 2000u * (2 + 7 + 10));
+  EXPECT_LE(plat::LineWriteCalls() - calls_before, 4u);
 }
 
 TEST_F(KitOutput, ClosedKitDoesNothing) {
