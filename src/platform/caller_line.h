@@ -33,10 +33,10 @@ void LineSetDtr(bool raised);              // lowering DTR hangs up (LineHangUp)
 void LineHangUp();
 void LineRestore();                       // flush, the tty's own mode back (child programs, endings)
 void LineResumeRaw();                     // raw mode again after a child program
-void LineDetach();
+void LineDetach();                        // restore and forget the line (descriptors stay open)
 // The descriptors of the attached line (-1 when none): child programs get them as stdin/stdout.
 int LineInputFd();
-int LineOutputFd();                        // restore and forget the line (descriptors stay open)
+int LineOutputFd();
 // Bytes written to the line since attach, and the number of write calls.
 unsigned long LineBytesWritten();
 unsigned long LineWriteCalls();

@@ -1,6 +1,9 @@
 #include "platform/child.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/caller_line.h"
 #include "platform/files.h"
 
 namespace {
@@ -85,6 +89,32 @@ TEST_F(ChildOutput, TheCurrentFolderIsPutBack) {
   // The child changes its own folder only; ours is put back in any case.
   EXPECT_EQ(RunChild("/bin/sh", {"-c", "cd /"}), 0);
   EXPECT_EQ(CurrentFolder(), before);
+}
+
+TEST(RunChildOnTheLine, TheChildTalksOnTheLineInItsOwnModeAndRawModeReturns) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  ResetSignalState();
+  LineAttach(slave, slave);
+  // stty reports the mode of its stdin (the line) on its stdout (the line).
+  EXPECT_EQ(RunChild("stty", {"-a"}), 0);
+  std::string mode;
+  char buf[4096];
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 500) <= 0) break;
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    mode.append(buf, static_cast<std::size_t>(n));
+  }
+  EXPECT_NE(mode.find(" icanon"), std::string::npos) << mode;
+  EXPECT_EQ(mode.find("-icanon"), std::string::npos) << mode;
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_EQ(after.c_lflag & ICANON, 0u);
+  LineDetach();
+  close(master);
+  close(slave);
 }
 
 }  // namespace
