@@ -12,7 +12,8 @@
 //     user 3  NEWBIE NELL  "nell newbie"    sl 10  dsl 10   no flags      no AR
 //             sex F  page 20  first 12/01/96  last 12/01/96 (first call)  30 min  1 call  scheme 0
 //     user 4  ASCII ANNE   "Anne Ascii"     sl 100 dsl 80   flags J N     AR CD
-//             sex F  page 40  first 02/02/94  last 11/30/96  5 min    310 calls   scheme 9 (none such)
+//             sex F  page 40  first 02/02/94  last 11/30/96  5 min    310 calls   scheme 9 (none
+//             such)
 //   SCHEME.DAT    record 0 "Default" and record 1 "Greens", distinct ^0..^9 colours
 //   STRING.DAT    record 0 with the pause prompt "^4[^5Pause^4] |15Press any key |07"
 //
@@ -86,7 +87,8 @@ void Append(std::vector<uint8_t>& out, const std::array<uint8_t, N>& record) {
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   file.close();
   if (!file) {
     std::fprintf(stderr, "bellcast-mkboard: cannot write %s\n", path.c_str());
@@ -162,11 +164,11 @@ int main(int argc, char** argv) {
   std::printf("  user 0 (empty)\n");
   for (std::size_t i = 0; i < std::size(kUsers); ++i) {
     const SampleUser& u = kUsers[i];
-    std::printf("  user %zu %-12s %-14s sl %3d dsl %3d flags %02X/%02X AR %-4s sex %c page %2d "
-                "first %s last %s %3d min scheme %d\n",
-                i + 1, u.Handle, u.RealName, u.Security, u.DownloadSecurity, u.Flags, u.Flags2,
-                u.ArLetters, u.Sex, u.PageLength, u.FirstCall, u.LastCall, u.MinutesLeft,
-                u.ColorScheme);
+    std::printf(
+        "  user %zu %-12s %-14s sl %3d dsl %3d flags %02X/%02X AR %-4s sex %c page %2d "
+        "first %s last %s %3d min scheme %d\n",
+        i + 1, u.Handle, u.RealName, u.Security, u.DownloadSecurity, u.Flags, u.Flags2, u.ArLetters,
+        u.Sex, u.PageLength, u.FirstCall, u.LastCall, u.MinutesLeft, u.ColorScheme);
   }
 
   bytes.clear();
@@ -175,8 +177,9 @@ int main(int argc, char** argv) {
   Append(bytes, EncodeSchemeRecord(Scheme(
                     "Greens", {0x02, 0x0A, 0x2F, 0x06, 0x0E, 0x05, 0x0D, 0x01, 0x3A, 0x70})));
   if (!WriteFile(folder / "SCHEME.DAT", bytes)) return 1;
-  std::printf("  scheme 1 Default ^0..^9 07 0F 0B 03 09 0E 0C 0A 1F 4E\n"
-              "  scheme 2 Greens  ^0..^9 02 0A 2F 06 0E 05 0D 01 3A 70\n");
+  std::printf(
+      "  scheme 1 Default ^0..^9 07 0F 0B 03 09 0E 0C 0A 1F 4E\n"
+      "  scheme 2 Greens  ^0..^9 02 0A 2F 06 0E 05 0D 01 3A 70\n");
 
   StringRecordData strings;
   strings.PausePrompt = "^4[^5Pause^4] |15Press any key |07";

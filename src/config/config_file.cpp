@@ -112,8 +112,8 @@ void LoadConfiguration() {
 
 bool TrySaveConfiguration() {
   if (OpenFiles.BellcastCfg < 0) {
-    const int fd = open(plat::ResolvePath(kConfigFileName).c_str(),
-                        O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd =
+        open(plat::ResolvePath(kConfigFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     OpenFiles.BellcastCfg = fd;
   }

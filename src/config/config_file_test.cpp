@@ -1,9 +1,8 @@
 #include "config/config_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +29,8 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
 
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // A temporary current folder holding USERS.DAT (records 0 and 1) opened as at
@@ -86,8 +86,9 @@ TEST_F(ConfigFileTest, MissingFileIsCreatedWithTheDefaults) {
   EXPECT_EQ(fs::file_size(Cfg()), kNewsConfigSize);
   EXPECT_GE(OpenFiles.BellcastCfg, 0);  // kept open for later saves
   // The notice, as the sysop sees it.
-  EXPECT_EQ(plat::ConsoleRowText(1).rfind("> Bellcast.cfg not found or bad; Creating new file...", 0),
-            0u);
+  EXPECT_EQ(
+      plat::ConsoleRowText(1).rfind("> Bellcast.cfg not found or bad; Creating new file...", 0),
+      0u);
   EXPECT_EQ(plat::ConsoleCellAt(1, 1).Attr, 8);
   EXPECT_EQ(plat::ConsoleCellAt(3, 1).Attr, 15);
   EXPECT_EQ(plat::ConsoleCellAt(16, 1).Attr, 7);
@@ -181,8 +182,8 @@ TEST_F(ConfigFileTest, LongFileIsAcceptedAndSaveRewritesOnlyTheRecord) {
   ASSERT_EQ(after.size(), 5000u);
   EXPECT_EQ(after[2421], 12);
   EXPECT_EQ(after[2313], 8);
-  EXPECT_TRUE(std::equal(after.begin() + kNewsConfigSize, after.end(),
-                         file.begin() + kNewsConfigSize));
+  EXPECT_TRUE(
+      std::equal(after.begin() + kNewsConfigSize, after.end(), file.begin() + kNewsConfigSize));
 }
 
 TEST_F(ConfigFileTest, SaveKeepsTheLengthOfAFreshFile) {
@@ -199,8 +200,7 @@ TEST_F(ConfigFileTest, SaveKeepsTheLengthOfAFreshFile) {
 TEST_F(ConfigFileTest, MissingSysopRecordIsFatal) {
   // USERS.DAT with record 0 only: creating the defaults cannot read user 1.
   CloseBoardFiles();
-  WriteBytes(folder_ / "USERS.DAT",
-             std::vector<uint8_t>(kRenegadeUserSize, 0));
+  WriteBytes(folder_ / "USERS.DAT", std::vector<uint8_t>(kRenegadeUserSize, 0));
   OpenFiles.UsersDat = open((folder_ / "USERS.DAT").c_str(), O_RDONLY);
   EXPECT_EQ(Load(), EIO);
   EXPECT_FALSE(fs::exists(Cfg()));  // nothing was created

@@ -1,8 +1,7 @@
 #include "startup/board_files.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -24,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 void MakeBoard(const fs::path& folder) {
-  const std::string command = std::string(BELLCAST_MKBOARD) + " '" + folder.string() + "' >/dev/null";
+  const std::string command =
+      std::string(BELLCAST_MKBOARD) + " '" + folder.string() + "' >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
@@ -106,10 +106,14 @@ TEST_F(BoardFilesTest, FindsRenegadeDat) {
       if (!s.empty() && s[0] == '@') s = Board().string() + s.substr(1);
       return s;
     };
-    if (*c.renegade) setenv("RENEGADE", value(c.renegade).c_str(), 1);
-    else unsetenv("RENEGADE");
-    if (*c.bbs) setenv("BBS", value(c.bbs).c_str(), 1);
-    else unsetenv("BBS");
+    if (*c.renegade)
+      setenv("RENEGADE", value(c.renegade).c_str(), 1);
+    else
+      unsetenv("RENEGADE");
+    if (*c.bbs)
+      setenv("BBS", value(c.bbs).c_str(), 1);
+    else
+      unsetenv("BBS");
     ResetBoardRecords();
     ASSERT_EQ(Open(), -1);
     const fs::path expected = std::string(c.expect_data) == "run" ? Run() : Board();
@@ -232,8 +236,10 @@ TEST_F(BoardFilesTest, SchemeOrStringFileMissingOrShortIsFatal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + (c.remove ? " missing" : " short"));
     MakeBoard(Board());
-    if (c.remove) fs::remove(Board() / c.file);
-    else fs::resize_file(Board() / c.file, 100);
+    if (c.remove)
+      fs::remove(Board() / c.file);
+    else
+      fs::resize_file(Board() / c.file, 100);
     EXPECT_EQ(Open(), c.exit_code);
     EXPECT_FALSE(fs::exists(Run() / "Bellcast.CFG"));
   }

@@ -23,8 +23,8 @@ constexpr std::size_t kDataPathAt = 0, kProtocolPathAt = 287, kBoardNameAt = 369
 constexpr std::size_t kHandleAt = 0, kRealNameAt = 37, kFirstCallAt = 117, kLastCallAt = 126,
                       kFlagsAt = 371, kFlags2At = 374, kArFlagsAt = 375, kSexAt = 404,
                       kMinutesLeftAt = 417, kTotalCallsAt = 427, kPageLengthAt = 445,
-                      kFieldMAt = 449, kFieldLAt = 450, kSecurityAt = 451, kDownloadSecurityAt = 452,
-                      kColorSchemeAt = 1564;
+                      kFieldMAt = 449, kFieldLAt = 450, kSecurityAt = 451,
+                      kDownloadSecurityAt = 452, kColorSchemeAt = 1564;
 // STRING.DAT offset.
 constexpr std::size_t kPausePromptAt = 730;
 

@@ -126,7 +126,7 @@ struct MalformedUserCase {
 
 TEST(RenegadeUserCodec, LengthBytesBeyondTheirFieldAreCapped) {
   const MalformedUserCase cases[] = {
-      {"handle", 0, 200, 36},    {"handle37", 0, 37, 36},   {"real name", 37, 255, 36},
+      {"handle", 0, 200, 36},    {"handle37", 0, 37, 36},    {"real name", 37, 255, 36},
       {"first call", 117, 9, 8}, {"last call", 126, 255, 8}, {"handle ok", 0, 36, 36},
   };
   for (const auto& c : cases) {
@@ -134,8 +134,8 @@ TEST(RenegadeUserCodec, LengthBytesBeyondTheirFieldAreCapped) {
     std::memset(bytes.data(), 'x', bytes.size());
     bytes[c.offset] = c.length_byte;
     const RenegadeUserRecord r = DecodeRenegadeUser(bytes);
-    const std::string& field = c.offset == 0    ? r.Handle
-                               : c.offset == 37 ? r.RealName
+    const std::string& field = c.offset == 0     ? r.Handle
+                               : c.offset == 37  ? r.RealName
                                : c.offset == 117 ? r.FirstCallDate
                                                  : r.LastCallDate;
     EXPECT_EQ(field.size(), c.expected_length) << c.name;

@@ -27,13 +27,13 @@ inline constexpr std::size_t kNewsConfigSize = 4726;
 using NewsConfigBytes = std::array<uint8_t, kNewsConfigSize>;
 
 struct NewsConfigRecord {
-  std::string ProtocolPath;         // at most 255
-  std::string ZmodemCommand;        // at most 255
-  std::string YmodemCommand;        // at most 255
-  std::string XmodemCommand;        // at most 255
-  std::string UserProtocol1;        // at most 255
-  std::string UserProtocol2;        // at most 255
-  std::string UserProtocol3;        // at most 255
+  std::string ProtocolPath;   // at most 255
+  std::string ZmodemCommand;  // at most 255
+  std::string YmodemCommand;  // at most 255
+  std::string XmodemCommand;  // at most 255
+  std::string UserProtocol1;  // at most 255
+  std::string UserProtocol2;  // at most 255
+  std::string UserProtocol3;  // at most 255
   uint8_t Reserved = 0;
   bool ClearScreen = false;
   uint8_t SwapMethod = 0;
@@ -41,18 +41,18 @@ struct NewsConfigRecord {
   std::string DefaultDeletionDays;  // at most 3
   std::string DefaultReadAcs;       // at most 30
   bool DefaultAbortable = false;
-  std::string DefaultPause;         // at most 3
+  std::string DefaultPause;  // at most 3
   bool DefaultEveryTime = false;
-  std::string DefaultAuthor;        // at most 36
-  std::string EditorCommand;        // at most 255
+  std::string DefaultAuthor;  // at most 36
+  std::string EditorCommand;  // at most 255
   uint8_t EditorDropFile = 0;
-  std::string EditorTitle;          // at most 40
-  std::string BoardName;            // at most 80
-  std::string SysopName;            // at most 36
-  std::string SysopAlias;           // at most 36
+  std::string EditorTitle;  // at most 40
+  std::string BoardName;    // at most 80
+  std::string SysopName;    // at most 36
+  std::string SysopAlias;   // at most 36
   bool UseRealNames = false;
   uint8_t TabSize = 0;
-  std::string SpecialAcs;           // at most 30
+  std::string SpecialAcs;  // at most 30
   bool GiveUpTimeslices = false;
   uint8_t EditorColor = 0;
   std::array<std::string, 4> Macros;       // each at most 255

@@ -34,8 +34,7 @@ std::string GetString(const uint8_t* record, std::size_t offset, std::size_t max
   return std::string(reinterpret_cast<const char*>(record + offset + 1), length);
 }
 
-void PutString(uint8_t* record, std::size_t offset, std::size_t max_length,
-               std::string_view text) {
+void PutString(uint8_t* record, std::size_t offset, std::size_t max_length, std::string_view text) {
   const std::size_t length = text.size() < max_length ? text.size() : max_length;
   record[offset] = static_cast<uint8_t>(length);
   if (length > 0) std::memcpy(record + offset + 1, text.data(), length);
