@@ -86,6 +86,14 @@ TEST_F(LocalOutput, ShowCallerWithKitClosedGoesLocalUnpadded) {
   EXPECT_EQ(ConsoleCellAt(1, 2).Attr, 15);
 }
 
+TEST_F(LocalOutput, CaretOutsideFileModeIsShown) {
+  for (const uint16_t mode : {0, 95, 100}) {
+    SetUp();
+    ShowCaller("x^1y^", mode);
+    EXPECT_EQ(Trimmed(ConsoleRowText(1)), "x^1y^") << mode;
+  }
+}
+
 TEST_F(LocalOutput, CutModeStopsAtColumn79) {
   ShowCaller(std::string(100, 'x'), 95);
   EXPECT_EQ(ConsoleRowText(1), std::string(79, 'x') + " ");

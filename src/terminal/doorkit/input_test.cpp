@@ -108,7 +108,9 @@ TEST_F(KitInput, InactivityEndsTheRunWithANotice) {
   DoorState.InactivitySeconds = 1;
   const int64_t start = plat::MonotonicMs();
   EXPECT_EQ(EndingOf([] { KitReadKey(); }), 0);
-  EXPECT_GE(plat::MonotonicMs() - start, 900 * plat::DelayScale() > 0 ? 0 : 900);
+  // The limit is one second, scaled by BELLCAST_DELAY_SCALE when that is above 0.
+  const double scale = plat::DelayScale() > 0 ? plat::DelayScale() : 1.0;
+  EXPECT_GE(static_cast<double>(plat::MonotonicMs() - start), 1000 * scale - 60);
   EXPECT_NE(Sent().find("No key pressed"), std::string::npos);
 }
 
