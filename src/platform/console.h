@@ -87,6 +87,9 @@ bool ConsoleKeyPressed();
 int ConsoleReadKey();
 // Feeds raw terminal bytes through the key decoder, as if typed (tests, scripted keys).
 void ConsolePushKeyBytes(std::string_view bytes);
+// No more keys can come from the local keyboard: none is attached, or stdin
+// reached end of file or failed (a terminal that went away, /dev/null).
+bool ConsoleKeyboardGone();
 
 // Takes stdin as the local keyboard (raw mode when it is a tty); called by
 // startup. ConsoleRestoreTerminal finishes the drawing (colours reset, cursor on

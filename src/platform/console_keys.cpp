@@ -76,6 +76,8 @@ int PopKey() {
 
 void ConsolePushKeyBytes(std::string_view bytes) { FeedBytes(bytes); }
 
+bool ConsoleKeyboardGone() { return !Console.TerminalAttached || Console.KeyboardGone; }
+
 bool ConsoleKeyPressed() {
   auto& c = Console;
   if (!c.KeyQueue.empty()) return true;

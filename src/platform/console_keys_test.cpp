@@ -22,6 +22,7 @@ TEST_F(ConsoleKeys, PushedBytesComeBackAsPcKeys) {
   EXPECT_EQ(ConsoleReadKey(), 8);
   EXPECT_FALSE(ConsoleKeyPressed());
   EXPECT_EQ(ConsoleReadKey(), -1);  // no keyboard attached, nothing queued
+  EXPECT_TRUE(ConsoleKeyboardGone());
 }
 
 TEST_F(ConsoleKeys, ALoneEscIsDeliveredWhenNoMoreCanCome) {

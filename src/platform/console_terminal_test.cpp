@@ -35,7 +35,7 @@ class ConsoleTerminal : public ::testing::Test {
     ResetSignalState();
     dup2(saved_stdin_, STDIN_FILENO);
     close(saved_stdin_);
-    close(master_);
+    if (master_ >= 0) close(master_);
     close(slave_);
   }
   void Type(const char* bytes) {
@@ -97,6 +97,17 @@ TEST_F(ConsoleTerminal, ASignalEndsTheWait) {
   });
   EXPECT_EQ(ConsoleReadKey(), -2);
   later.join();
+}
+
+TEST_F(ConsoleTerminal, ATerminalThatGoesAwayEndsTheKeys) {
+  EXPECT_FALSE(ConsoleKeyboardGone());
+  Type("q");
+  EXPECT_EQ(ConsoleReadKey(), 'q');
+  close(master_);
+  master_ = -1;
+  EXPECT_EQ(ConsoleReadKey(), -1);
+  EXPECT_TRUE(ConsoleKeyboardGone());
+  EXPECT_FALSE(ConsoleKeyPressed());
 }
 
 }  // namespace
