@@ -167,7 +167,9 @@ void ShowLines() {
         PagePause("0");
       }
     }
-    const std::string stripped = StripColorCodes(*line);
+    // Only a line holding a ";" can be a ";FILE" or ";PAUSE" line once its codes are gone.
+    const std::string stripped =
+        line->find(';') == std::string::npos ? std::string() : StripColorCodes(*line);
     if (!r.Export && StartsWith(stripped, ";FILE")) {
       if (OfferAttachedFile(stripped.substr(std::min<std::size_t>(6, stripped.size()))))
         r.PauseDone = true;
