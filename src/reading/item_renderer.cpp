@@ -256,8 +256,7 @@ void ResetItemRenderer() { ItemRenderer = ItemRendererRecord{}; }
 
 void LoadItemLines(std::vector<std::string> lines) {
   ItemRendererRecord& r = ItemRenderer;
-  const int colour = NewsConfig.EditorColor;
-  r.Lines[0] = "|" + std::string(colour < 10 ? "0" : "") + NumberToText(colour) + "|16";
+  r.Lines[0] = Format("|%02d|16", NewsConfig.EditorColor);  // colour 3 gives |03|16
   const std::size_t count = std::min<std::size_t>(lines.size(), kMaxLines);
   for (std::size_t slot = 1; slot <= static_cast<std::size_t>(kMaxLines); ++slot) {
     if (slot <= count) {
