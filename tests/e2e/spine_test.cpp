@@ -199,8 +199,9 @@ TEST_F(SpineBoardTest, ADoorRunWithoutDoorSysSaysWhereItLooked) {
   board_.MakeDir("drop");
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"READ"}, "DOOR.SYS"},
-      {{"VIEW", "/P:drop"}, "drop\\DOOR.SYS"},
-      {{"READ", "/P:drop\\"}, "drop\\DOOR.SYS"},
+      // Switch values are taken in upper case.
+      {{"VIEW", "/P:drop"}, "DROP\\DOOR.SYS"},
+      {{"READ", "/P:drop\\"}, "DROP\\DOOR.SYS"},
   };
   for (const auto& [args, shown] : cases) {
     SCOPED_TRACE(args.back());
@@ -312,7 +313,9 @@ TEST_F(SpineCallerTest, TelnetCommandsAreTakenOutOfTheInput) {
   ASSERT_TRUE(run.WaitForText("Press any key"));
   // IAC DO ECHO, IAC WILL SUPPRESS-GO-AHEAD, IAC DO TERMINAL-TYPE,
   // IAC SB NAWS 0 80 0 25 IAC SE: none of them is a key.
-  run.Send("\xff\xfd\x01\xff\xfb\x03\xff\xfd\x18\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0");
+  const std::string negotiation(
+      "\xff\xfd\x01\xff\xfb\x03\xff\xfd\x18\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0", 18);
+  run.Send(negotiation);
   ASSERT_TRUE(run.WaitForQuiet(Ms{500}));
   EXPECT_FALSE(run.Exited());
   EXPECT_TRUE(run.Term().Contains("Press any key")) << run.Transcript();
