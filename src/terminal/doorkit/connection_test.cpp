@@ -25,6 +25,9 @@ TEST_F(KitConnection, LocalConnectionDrawsAHeldConsole) {
   EXPECT_EQ(KitReadKey(), 80);
   KitSetDtr(false);  // nothing to hang up
   EXPECT_EQ(DoorState.ErrorCode, 0);
+  // No keyboard attached and no caller: no key can ever come, the run ends.
+  ASSERT_TRUE(plat::ConsoleKeyboardGone());
+  EXPECT_EQ(EndingOf([] { KitReadKey(); }), 0);
 }
 
 TEST_F(KitConnection, RemoteCallerKeepsTheConsoleInMemory) {

@@ -54,7 +54,8 @@ void KitSetBackground(int colour);
 // the time left down and ends the run (exit code 0, after a notice of its own)
 // when the time is used up or no key came for DoorState.InactivitySeconds
 // (scaled by BELLCAST_DELAY_SCALE when that is above 0), and without a notice
-// when carrier is lost. With the kit closed it reads local keys only.
+// when carrier is lost, SIGHUP/SIGTERM came, or (without a caller's line) the
+// local keyboard is gone. With the kit closed it reads local keys only.
 char KitReadKey();
 // A typed line: upper-casing, DoorState.AllowedKeys, backspace, tab, Ctrl-X,
 // Ctrl-Y, Enter (not echoed); echoed through KitWrite.

@@ -93,8 +93,10 @@ char KitReadKey() {
     const bool watching = DoorState.Active != 0;
     if (watching && KitHasLine()) TakeLineBytes();
     if (const int key = TakeKey(); key >= 0) return static_cast<char>(key);
-    // SIGHUP or SIGTERM ends the wait even with the kit closed: no key will come.
+    // SIGHUP or SIGTERM ends the wait even with the kit closed, and so does a
+    // local keyboard that is gone while no caller's line is there: no key will come.
     if (plat::SignalReceived()) EndProgram(0);
+    if (!KitHasLine() && plat::ConsoleKeyboardGone()) EndProgram(0);
     if (watching) {
       if (KitHasLine() && !plat::LineCarrier()) EndProgram(0);
       KitCountTime();
