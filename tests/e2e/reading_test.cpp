@@ -136,7 +136,9 @@ TEST_F(ReadingTest, ReadAtLogonShowsTheItemsMeantForTheCaller) {
     if (c.ansi) {
       EXPECT_NE(run.Output().find("\x1b["), std::string::npos) << run.Transcript();
     } else {
+      // Plain text: no escape sequence at all; the screen is cleared by a form feed.
       EXPECT_EQ(run.Output().find('\x1b'), std::string::npos) << run.Transcript();
+      EXPECT_NE(run.Output().find('\x0c'), std::string::npos) << run.Transcript();
     }
   }
 }

@@ -3,6 +3,8 @@
 // and on a socket (carrier, telnet filter, the byte 0xFF, large writes).
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <regex>
 #include <string>
 #include <vector>
@@ -253,6 +255,13 @@ TEST_F(SpineCallerTest, AReadWithNothingNewReachesTheCallerInColour) {
   ASSERT_TRUE(run.Term().Find("■ There are no unread", &column, &row));
   EXPECT_TRUE(e2e::RowShows(run.Term(), row, kNoUnread, column));
   EXPECT_TRUE(std::regex_search(run.Output(), std::regex("\x1b\\[[0-9;]*m"))) << run.Transcript();
+  // Exact bytes: the clear screen is erase display and cursor home, the square is
+  // the CP437 byte 0xFE, the line ends in CR LF.
+  EXPECT_NE(run.Output().find("\x1b[2J\x1b[H"), std::string::npos) << run.Transcript();
+  EXPECT_TRUE(std::regex_search(
+      run.Output(), std::regex("\xFE \x1b\\[[0-9;]*mThere are no unread news bulletins\\.  "
+                               "Returning to The Sample Board\\.\r\n")))
+      << run.Transcript();
   // Sysop-only text never reaches the caller; it goes to stderr, a file of its own.
   EXPECT_EQ(run.Output().find("Released: 08/14/95"), std::string::npos) << run.Transcript();
   EXPECT_EQ(run.Output().find("Closing files"), std::string::npos) << run.Transcript();
@@ -273,6 +282,70 @@ TEST_F(SpineCallerTest, ALocalConnectionInDoorSysDrawsTheConsole) {
   ASSERT_TRUE(run.WaitForText("There are no unread news bulletins."));
   ASSERT_TRUE(run.WaitForText("Closing files.  Thanks for choosing Bellcast."));
   ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+}
+
+TEST_F(SpineCallerTest, ALocalConnectionShowsTheStatusLine) {
+  e2e::DoorSysCaller local;
+  local.Port = "COM0:";
+  local.Speed = 0;
+  local.Name = "JOE CALLER";
+  local.UserNumber = 2;
+  board_.WriteDoorSys(local);
+  RunOptions o = Caller({"VIEW"});
+  o.remote_caller = false;
+  Session run(o);
+  ASSERT_TRUE(run.WaitForText("Press any key"));
+  ASSERT_TRUE(run.WaitForQuiet(Ms{200}));
+  // White on blue; the name in proper case; the speed field from column 62.
+  EXPECT_TRUE(e2e::RowShows(run.Term(), 25,
+                            "|17|15 BELLCAST (v1.21) ß.01|09  |07Joe Caller|08" +
+                                std::string(27, ' ') + "|10 LOCAL|08  |02 N#1|08   |11DOS"));
+  EXPECT_EQ(run.Term().CellAt(80, 25).Bg, 1) << run.Transcript();
+  run.Send(" ");
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+}
+
+TEST_F(SpineCallerTest, SigtermEndsTheRunAndRestoresTheTty) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    Session run(Caller({"VIEW"}));
+    ASSERT_TRUE(run.WaitForText("Press any key"));
+    ASSERT_TRUE(run.WaitForQuiet(Ms{200}));
+    ASSERT_EQ(kill(run.Pid(), sig), 0);
+    ASSERT_TRUE(run.WaitForExit(Ms{3000}));
+    EXPECT_EQ(run.ExitCode(), 0) << run.Transcript();
+    termios after{};
+    ASSERT_TRUE(run.CurrentMode(&after));
+    EXPECT_EQ(after.c_lflag, run.InitialMode().c_lflag);
+    EXPECT_EQ(after.c_iflag, run.InitialMode().c_iflag);
+    EXPECT_EQ(after.c_oflag, run.InitialMode().c_oflag);
+  }
+}
+
+TEST_F(SpineCallerTest, TheKitEndsTheCallWhenTimeIsUsedUp) {
+  e2e::DoorSysCaller joe;
+  joe.UserNumber = 2;
+  joe.SecondsLeft = 2;
+  board_.WriteDoorSys(joe);
+  RunOptions o = Caller({"VIEW"});
+  o.delay_scale = "1";  // real time: the clock counts two seconds down
+  Session run(o);
+  ASSERT_TRUE(run.WaitForText("Press any key"));
+  ASSERT_TRUE(run.WaitForText("Your time for this call is used up.", Ms{8000}));
+  ASSERT_TRUE(run.WaitForExit(Ms{3000}));
+  EXPECT_EQ(run.ExitCode(), 0);
+}
+
+TEST_F(SpineCallerTest, TheKitEndsTheCallAfterInactivity) {
+  // BELLCAST_DELAY_SCALE scales the 300-second limit down to 1.5 seconds.
+  RunOptions o = Caller({"VIEW"});
+  o.delay_scale = "0.005";
+  Session run(o);
+  ASSERT_TRUE(run.WaitForText("Press any key"));
+  ASSERT_TRUE(run.WaitForText("No key pressed for 300 seconds.", Ms{8000}));
+  ASSERT_TRUE(run.WaitForExit(Ms{3000}));
   EXPECT_EQ(run.ExitCode(), 0);
 }
 
