@@ -1,5 +1,8 @@
 #include "platform/clock.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +18,8 @@ void Delay(int milliseconds) {
   ConsoleFlush();
   const double scaled = milliseconds * DelayScale();
   if (scaled < 1) return;
-  const int64_t end = MonotonicMs() + static_cast<int64_t>(scaled);
-  // A signal (hang-up, termination) cuts the wait short; the next read reports it.
-  for (int64_t left = end - MonotonicMs(); left > 0; left = end - MonotonicMs()) {
-    if (WaitReadable(-1, static_cast<int>(left)) == WaitResult::Signal) return;
-  }
+  // One wait; a signal (hang-up, termination) cuts it short and the next read reports it.
+  WaitReadable(-1, scaled > 2e9 ? 2000000000 : static_cast<int>(scaled));
 }
 
 double DelayScale() {
@@ -32,8 +32,10 @@ double DelayScale() {
 }
 
 int64_t MonotonicMs() {
+  // Straight from the kernel: a faked wall clock (faketime, which can also stop
+  // the C library's monotonic clock) must not stop time-keeping and waits.
   timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  if (syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &ts) != 0) clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 

@@ -45,11 +45,13 @@ WaitResult Wait(int fd, short events, int timeout_ms) {
     }
     if (signal_seen) return WaitResult::Signal;
     if (fd >= 0 && fds[0].revents != 0) return WaitResult::Ready;
+    if (n == 0) return WaitResult::Timeout;
     if (fds[1].revents != 0) {  // a wake byte without the flag: drain it
       char buf[16];
       while (read(wake_pipe[0], buf, sizeof buf) > 0) {
       }
     }
+    // Woken only by a stale wake byte: wait on for the rest of the time.
     if (timeout_ms == 0) return WaitResult::Timeout;
     if (timeout_ms > 0 && MonotonicMs() - start >= timeout_ms) return WaitResult::Timeout;
   }
