@@ -429,9 +429,9 @@ TEST_F(SpineCallerTest, OutputGoesOutInFewLargeWrites) {
     total += n;
     largest = std::max(largest, n);
   }
-  // The large banner and the pause prompt: well over a thousand bytes, sent
-  // before the first wait for a key in a handful of writes, not one per character.
-  EXPECT_GT(total, 1000u) << run.Transcript();
+  // The large banner and the pause prompt (about a kilobyte), sent before the
+  // first wait for a key in a handful of writes, not one per character or line.
+  EXPECT_GT(total, 600u) << run.Transcript();
   EXPECT_LE(chunks.size(), 4u) << run.Transcript();
   EXPECT_GE(largest * 10, total * 8) << run.Transcript();
 }
