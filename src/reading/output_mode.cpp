@@ -5,14 +5,13 @@
 
 #include <cerrno>
 
-#include "access/acs.h"
 #include "help/help_screens.h"
-#include "newsdb/day_number.h"
 #include "newsdb/news_database.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
 #include "platform/files.h"
 #include "reading/item_renderer.h"
+#include "reading/read_mode.h"
 #include "state/news_item.h"
 #include "state/program_exit.h"
 #include "state/run_state.h"
@@ -28,14 +27,6 @@ const std::string kRule = "|08" + std::string(79, '\xC4');
 // Creates (or empties) the export file; -1 when that is not possible.
 int CreateExportFile(const std::string& path) {
   return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-}
-
-// The user would be shown this item at logon: readable, not deleted, and new
-// since the last call, shown every time, or dates ignored.
-bool Exported() {
-  if (!EvaluateAcs(NewsItem.ReadAcs) || NewsItem.Deleted) return false;
-  return DayNumber(NewsItem.PostDate) >= DayNumber(DoorState.LastCallDate) || NewsItem.EveryTime ||
-         IgnoreDates == 1;
 }
 
 }  // namespace
@@ -78,7 +69,7 @@ void OutputMode() {
   StartNewsTextPass();
   for (int32_t position = 0; position < records; ++position) {
     if (!ReadNewsItem(position)) break;
-    if (!Exported()) continue;
+    if (!ItemSelectedForReading()) continue;
     LoadItemLines(LoadNewsItemLines());
     ShowItem();
     ++exported;
