@@ -23,11 +23,19 @@ int OpenConfigForUpdate() {
   return open(plat::ResolvePath(kConfigFileName).c_str(), O_RDWR | O_CLOEXEC);
 }
 
-// Reads record 0 of the open file into NewsConfig; false on a short file.
+// Closes fd and ends the run with the error number at hand.
+[[noreturn]] void FailOn(int fd) {
+  const int error_number = errno;
+  close(fd);
+  FatalIoError(error_number, kConfigFileName);
+}
+
+// Reads record 0 of the open file into NewsConfig; false on a short file. A
+// read error ends the run rather than replacing the file with the defaults.
 bool ReadConfigRecord(int fd) {
   NewsConfigBytes bytes{};
   const long got = ReadRecordAt(fd, 0, bytes.size(), bytes.data());
-  if (got < 0) FatalIoError(errno, kConfigFileName);
+  if (got < 0) FailOn(fd);
   if (got != static_cast<long>(bytes.size())) return false;
   NewsConfig = DecodeNewsConfig(bytes);
   return true;
@@ -46,7 +54,7 @@ void CreateDefaultConfig() {
   plat::Delay(150);
   NewsConfig = DefaultNewsConfig();
   const NewsConfigBytes bytes = EncodeNewsConfig(NewsConfig);
-  if (!WriteRecordAt(fd, 0, bytes.size(), bytes.data())) FatalIoError(errno, kConfigFileName);
+  if (!WriteRecordAt(fd, 0, bytes.size(), bytes.data())) FailOn(fd);
   if (close(fd) != 0) FatalIoError(errno, kConfigFileName);
   fd = OpenConfigForUpdate();
   if (fd < 0) FatalIoError(errno, kConfigFileName);
