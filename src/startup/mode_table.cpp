@@ -1,5 +1,10 @@
 #include "startup/mode_table.h"
 
+#include "autopost/add_mode.h"
+#include "newsdb/pack.h"
+#include "reading/output_mode.h"
+#include "reading/read_mode.h"
+#include "reading/view_mode.h"
 #include "startup/mode_preludes.h"
 #include "state/run_state.h"
 #include "terminal/doorkit/door_state.h"
@@ -13,16 +18,17 @@ namespace {
 // compares four characters, so POSTNEWS posts, but the door connection opens
 // only for the exact word.
 //
-// Rows to come, in their place:
-//   {"VIEW",   0, true,  true,  false, PrepareViewMode,   ViewMode,   nullptr},
-//   {"ADD",    0, false, false, true,  nullptr,           AddMode,    nullptr},
+// Rows to come, in their place (after ADD, after SETUP, after POST):
 //   {"SETUP",  0, false, false, false, PrepareSetupMode,  SetupMode,  nullptr},
 //   {"POST",   4, true,  true,  false, PreparePostMode,   LineEditor, nullptr},
 //   {"EDIT",   0, true,  true,  false, PrepareEditMode,   EditMode,   nullptr},
-//   {"PACK",   0, true,  true,  false, nullptr,           PackMode,   FinishPackMode},
-//   {"READ",   0, true,  true,  false, nullptr,           ReadMode,   nullptr},
 constexpr ModeRow kModes[] = {
     // Word  Compared  OpensDoor  NeedsKit  NeedsArgument  Before  Run  After
+    {"VIEW", 0, true, true, false, PrepareViewMode, ViewMode, nullptr},
+    {"ADD", 0, false, false, true, nullptr, AddMode, nullptr},
+    {"PACK", 0, true, true, false, nullptr, PackMode, FinishPackMode},
+    {"READ", 0, true, true, false, nullptr, ReadMode, nullptr},
+    {"OUTPUT", 0, true, false, false, PrepareOutputMode, OutputMode, nullptr},
     {"", 0, false, false, false, nullptr, nullptr, nullptr},  // end of the table
 };
 
