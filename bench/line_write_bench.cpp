@@ -3,10 +3,9 @@
 // out through a socket pair drained by a thread. The counter BytesPerWrite is
 // the average number of bytes per write system call; the aim is a whole screen
 // (2 KB or more) per call.
+#include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <string>
 #include <thread>

@@ -19,7 +19,7 @@ enum class LineKind : unsigned char { None, Tty, Socket, Stream };
 void LineAttach(int in_fd, int out_fd);
 LineKind LineGetKind();
 bool LineAttached();
-void LineWrite(std::string_view bytes);   // buffered; flushed by itself when the buffer is full
+void LineWrite(std::string_view bytes);  // buffered; flushed by itself when the buffer is full
 void LineFlush();
 // Flushes, then waits up to timeout_ms (-1 = forever) for a byte. Returns the
 // byte 0..255, -1 on timeout, -2 when carrier is lost.
@@ -27,13 +27,13 @@ int LineReadByte(int timeout_ms);
 bool LineByteWaiting();
 void LineDiscardInput();
 bool LineCarrier();
-void LineSetDtr(bool raised);              // lowering DTR hangs up (LineHangUp)
+void LineSetDtr(bool raised);  // lowering DTR hangs up (LineHangUp)
 // Flushes, then DTR down on a tty (errors ignored: a pty has none), shutdown on
 // a socket; carrier counts as lost from then on.
 void LineHangUp();
-void LineRestore();                       // flush, the tty's own mode back (child programs, endings)
-void LineResumeRaw();                     // raw mode again after a child program
-void LineDetach();                        // restore and forget the line (descriptors stay open)
+void LineRestore();    // flush, the tty's own mode back (child programs, endings)
+void LineResumeRaw();  // raw mode again after a child program
+void LineDetach();     // restore and forget the line (descriptors stay open)
 // The descriptors of the attached line (-1 when none): child programs get them as stdin/stdout.
 int LineInputFd();
 int LineOutputFd();
@@ -44,7 +44,7 @@ unsigned long LineWriteCalls();
 // Installs SIGHUP/SIGTERM handlers that mark carrier lost, and ignores SIGPIPE.
 void InstallSignalHandlers();
 bool SignalReceived();
-void ResetSignalState();                  // forget a received signal (tests)
+void ResetSignalState();  // forget a received signal (tests)
 
 // Whether stderr is the same file as stdin or stdout (the caller's line in a
 // door run), compared by fstat identity.

@@ -1,13 +1,12 @@
 #include "platform/caller_line.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
@@ -61,7 +60,9 @@ TEST_F(SocketLine, IsRecognisedAndFiltersTelnetInput) {
 }
 
 TEST_F(SocketLine, NeverSendsTheByteFF) {
-  LineWrite("a\xFF" "b");
+  LineWrite(
+      "a\xFF"
+      "b");
   LineFlush();
   EXPECT_EQ(ReadFar(far(), 3), "a b");
 }

@@ -34,7 +34,8 @@ TEST(Clock, AZeroScaleMeansNoWaiting) {
 }
 
 TEST(Clock, DatesAndTimesHaveTheirFixedForms) {
-  EXPECT_TRUE(std::regex_match(TodayMmDdYy(), std::regex(R"((0[1-9]|1[0-2])/[0-3][0-9]/[0-9]{2})")));
+  EXPECT_TRUE(
+      std::regex_match(TodayMmDdYy(), std::regex(R"((0[1-9]|1[0-2])/[0-3][0-9]/[0-9]{2})")));
   EXPECT_TRUE(std::regex_match(NowHhMm(), std::regex(R"([0-2][0-9]:[0-5][0-9])")));
   EXPECT_TRUE(std::regex_match(NowHhMmSs(), std::regex(R"([0-2][0-9]:[0-5][0-9]:[0-6][0-9])")));
 }

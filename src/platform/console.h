@@ -39,30 +39,30 @@ void ConsoleReset();
 // Chooses how the model reaches stdout; switching to Drawn draws the whole screen.
 void ConsoleSetOutput(ConsoleOutput o);
 ConsoleOutput ConsoleGetOutput();
-void ConsoleFlush();                    // draw what changed (Drawn only); cheap when nothing did
+void ConsoleFlush();  // draw what changed (Drawn only); cheap when nothing did
 // Where a drawn console goes instead of stdout, whether that is a terminal (else
 // plain lines) and whether glyphs go out as UTF-8 (else CP437 bytes). For tests.
 void ConsoleSetDrawTarget(int fd, bool terminal, bool utf8);
-bool ConsoleDrawsOnTerminal();          // Drawn, and stdout (the target) is a terminal
+bool ConsoleDrawsOnTerminal();  // Drawn, and stdout (the target) is a terminal
 
 void ConsoleWrite(std::string_view cp437_text);  // at the cursor; CR, LF, BS, BEL act as on a PC
 void ConsoleWriteChar(uint8_t c);
-void ConsoleNewLine();                  // CR LF
-void ConsoleClearScreen();              // clears the window, cursor to its top left
-void ConsoleClearToEndOfLine();         // from the cursor to the window's right edge
+void ConsoleNewLine();           // CR LF
+void ConsoleClearScreen();       // clears the window, cursor to its top left
+void ConsoleClearToEndOfLine();  // from the cursor to the window's right edge
 void ConsoleSetWindow(int left, int top, int right, int bottom);
 void ConsoleGetWindow(int& left, int& top, int& right, int& bottom);
 void ConsoleGotoXY(int column, int row);  // relative to the window, as on a PC
-int ConsoleWhereX();                    // column relative to the window
-int ConsoleWhereY();                    // row relative to the window
-int ConsoleCursorColumn();              // absolute screen column 1..80
-int ConsoleCursorRow();                 // absolute screen row 1..25
-void ConsoleSetTextColor(int fg);       // 0..15 (16+ adds blink)
-void ConsoleSetTextBackground(int bg);  // 0..7
+int ConsoleWhereX();                      // column relative to the window
+int ConsoleWhereY();                      // row relative to the window
+int ConsoleCursorColumn();                // absolute screen column 1..80
+int ConsoleCursorRow();                   // absolute screen row 1..25
+void ConsoleSetTextColor(int fg);         // 0..15 (16+ adds blink)
+void ConsoleSetTextBackground(int bg);    // 0..7
 void ConsoleSetAttr(uint8_t attr);
 uint8_t ConsoleAttr();
 ConsoleCell ConsoleCellAt(int column, int row);  // absolute position
-std::string ConsoleRowText(int row);    // the 80 characters of a row (CP437), for tests
+std::string ConsoleRowText(int row);             // the 80 characters of a row (CP437), for tests
 // The cursor: its form (drawn as the terminal's blinking underline or block; a
 // half block shows as a block) and whether it is shown.
 enum class CursorForm : uint8_t { Underline, HalfBlock, Block };

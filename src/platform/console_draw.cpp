@@ -55,12 +55,22 @@ void WriteOut(std::string_view bytes) {
 // A CP437 terminal cannot show the glyphs of the control positions: ASCII stand-ins.
 char Cp437ControlStandIn(uint8_t ch) {
   switch (ch) {
-    case 0x10: case 0x1A: return '>';
-    case 0x11: case 0x1B: return '<';
-    case 0x18: case 0x1E: return '^';
-    case 0x19: case 0x1F: return 'v';
-    case 0x00: return ' ';
-    default: return '*';
+    case 0x10:
+    case 0x1A:
+      return '>';
+    case 0x11:
+    case 0x1B:
+      return '<';
+    case 0x18:
+    case 0x1E:
+      return '^';
+    case 0x19:
+    case 0x1F:
+      return 'v';
+    case 0x00:
+      return ' ';
+    default:
+      return '*';
   }
 }
 
@@ -147,9 +157,7 @@ std::string RenderChanges() {
   return out;
 }
 
-bool DrawingPlain() {
-  return Console.Output == ConsoleOutput::Drawn && !Console.TargetIsTerminal;
-}
+bool DrawingPlain() { return Console.Output == ConsoleOutput::Drawn && !Console.TargetIsTerminal; }
 
 // The glyphs of a row's columns [from, to) (0-based), as plain text.
 std::string PlainText(int row, int from, int to) {

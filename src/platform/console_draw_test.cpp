@@ -1,7 +1,6 @@
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -56,7 +55,7 @@ TEST_F(ConsoleDrawing, HeldToDrawnDrawsTheWholeScreen) {
   EXPECT_EQ(sent.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
   EXPECT_NE(sent.find("hello"), std::string::npos);
   EXPECT_NE(sent.find("bottom"), std::string::npos);
-  EXPECT_GE(sent.size(), 2000u);  // every cell went out
+  EXPECT_GE(sent.size(), 2000u);                          // every cell went out
   EXPECT_EQ(sent.substr(sent.size() - 7), "\x1b[25;7H");  // the cursor where the model has it
 }
 

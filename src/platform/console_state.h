@@ -21,7 +21,7 @@ struct ConsoleDrawnRecord {
   bool Known = false;
   int CursorColumn = 0;  // 0 = unknown (after writing the last column, say)
   int CursorRow = 0;
-  int Attr = -1;          // -1 = unknown
+  int Attr = -1;                            // -1 = unknown
   CursorForm Form = CursorForm::Underline;  // the terminal's own cursor until we change it
   bool FormSent = false;
   bool CursorVisible = true;
@@ -39,10 +39,10 @@ struct ConsoleRecord {
   int WindowLeft = 1, WindowTop = 1, WindowRight = kScreenColumns, WindowBottom = kScreenRows;
   bool InsertState = false;
   CursorForm Form = CursorForm::Underline;
-  bool FormSet = false;      // the program chose a form (else the terminal keeps its own)
+  bool FormSet = false;  // the program chose a form (else the terminal keeps its own)
   bool CursorVisible = true;
   ConsoleOutput Output = ConsoleOutput::Memory;
-  bool Changed = true;       // something changed since the last draw
+  bool Changed = true;  // something changed since the last draw
   int PendingBells = 0;
   // The draw target: stdout unless a test chose another descriptor.
   bool TargetChosen = false;
@@ -52,7 +52,7 @@ struct ConsoleRecord {
   ConsoleDrawnRecord Drawn;
   // The keyboard.
   KeyDecoderRecord Keys;
-  std::string KeyQueue;      // decoded keys waiting (extended keys as 0, scan code)
+  std::string KeyQueue;  // decoded keys waiting (extended keys as 0, scan code)
   int64_t PendingSinceMs = 0;
   bool TerminalAttached = false;
   bool KeyboardGone = false;
@@ -61,12 +61,12 @@ struct ConsoleRecord {
 extern ConsoleRecord Console;
 
 // Drawing hooks called by the model.
-void ConsoleLineFinished(int row);   // the cursor leaves row by a line end or a wrap
-void ConsoleBeforeClear();           // the window is about to be cleared
-void ConsoleDrawAll();               // a full draw (Held -> Drawn)
-void ConsoleDrawReset();             // forget what the terminal shows
+void ConsoleLineFinished(int row);  // the cursor leaves row by a line end or a wrap
+void ConsoleBeforeClear();          // the window is about to be cleared
+void ConsoleDrawAll();              // a full draw (Held -> Drawn)
+void ConsoleDrawReset();            // forget what the terminal shows
 // Leaves a drawn terminal in its own colours on a fresh line (endings, child programs).
 void ConsoleFinishDrawing();
-bool LocaleIsUtf8();                 // the locale's character set is UTF-8
+bool LocaleIsUtf8();  // the locale's character set is UTF-8
 
 }  // namespace plat

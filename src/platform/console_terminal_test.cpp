@@ -1,9 +1,8 @@
 // The local keyboard over a real pseudo-terminal put on stdin.
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>

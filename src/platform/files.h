@@ -16,10 +16,11 @@ namespace plat {
 // of that name exists in another case, that file's real path.
 std::string ResolvePath(std::string_view dos_name);
 bool FileExists(std::string_view dos_name);  // a regular file (after ResolvePath)
-std::optional<std::string> ReadWholeFile(std::string_view dos_name);  // nullopt when it cannot be read
-std::string CurrentFolder();                 // absolute, with a trailing '/'
-bool ChangeFolder(std::string_view folder);  // false when the folder cannot be entered
+std::optional<std::string> ReadWholeFile(
+    std::string_view dos_name);                   // nullopt when it cannot be read
+std::string CurrentFolder();                      // absolute, with a trailing '/'
+bool ChangeFolder(std::string_view folder);       // false when the folder cannot be entered
 uint64_t FreeDiskBytes(std::string_view folder);  // bytes free for us there; 0 when unknown
-std::string GetEnv(const char* name);   // empty when unset
+std::string GetEnv(const char* name);             // empty when unset
 
 }  // namespace plat

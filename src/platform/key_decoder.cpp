@@ -17,32 +17,62 @@ void Extended(std::string& out, int scan) {
 // The scan code for a CSI/SS3 final byte without a number (ESC [ A, ESC O P).
 int FinalLetterScan(char final) {
   switch (final) {
-    case 'A': return kKeyUp;
-    case 'B': return kKeyDown;
-    case 'C': return kKeyRight;
-    case 'D': return kKeyLeft;
-    case 'H': return kKeyHome;
-    case 'F': return kKeyEnd;
-    case 'P': return kKeyF1;
-    case 'Q': return kKeyF1 + 1;
-    case 'R': return kKeyF1 + 2;
-    case 'S': return kKeyF1 + 3;
-    default: return 0;
+    case 'A':
+      return kKeyUp;
+    case 'B':
+      return kKeyDown;
+    case 'C':
+      return kKeyRight;
+    case 'D':
+      return kKeyLeft;
+    case 'H':
+      return kKeyHome;
+    case 'F':
+      return kKeyEnd;
+    case 'P':
+      return kKeyF1;
+    case 'Q':
+      return kKeyF1 + 1;
+    case 'R':
+      return kKeyF1 + 2;
+    case 'S':
+      return kKeyF1 + 3;
+    default:
+      return 0;
   }
 }
 
 // The scan code for ESC [ n ~.
 int TildeScan(int n) {
   switch (n) {
-    case 1: case 7: return kKeyHome;
-    case 2: return kKeyIns;
-    case 3: return kKeyDel;
-    case 4: case 8: return kKeyEnd;
-    case 5: return kKeyPgUp;
-    case 6: return kKeyPgDn;
-    case 11: case 12: case 13: case 14: case 15: return kKeyF1 + (n - 11);
-    case 17: case 18: case 19: case 20: case 21: return kKeyF1 + 5 + (n - 17);
-    default: return 0;
+    case 1:
+    case 7:
+      return kKeyHome;
+    case 2:
+      return kKeyIns;
+    case 3:
+      return kKeyDel;
+    case 4:
+    case 8:
+      return kKeyEnd;
+    case 5:
+      return kKeyPgUp;
+    case 6:
+      return kKeyPgDn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return kKeyF1 + (n - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return kKeyF1 + 5 + (n - 17);
+    default:
+      return 0;
   }
 }
 
@@ -67,7 +97,7 @@ Scan DecodeEscape(const std::string& p, std::string& out, std::size_t& used) {
     }
     return Scan::Done;
   }
-  if (second == '[') {  // CSI: parameters, intermediates, one final byte 0x40-0x7E
+  if (second == '[') {                   // CSI: parameters, intermediates, one final byte 0x40-0x7E
     if (p.size() >= 3 && p[2] == '[') {  // Linux console F1-F5: ESC [ [ A..E
       if (p.size() < 4) return Scan::NeedMore;
       used = 4;

@@ -27,21 +27,36 @@ TEST(KeyDecoder, TurnsEscapeSequencesIntoPcKeys) {
     std::string in;
     std::string keys;
   } cases[] = {
-      {"up csi", "\x1b[A", Ext(72)},       {"down csi", "\x1b[B", Ext(80)},
-      {"right csi", "\x1b[C", Ext(77)},    {"left csi", "\x1b[D", Ext(75)},
-      {"up ss3", "\x1bOA", Ext(72)},       {"left ss3", "\x1bOD", Ext(75)},
-      {"home H", "\x1b[H", Ext(71)},       {"home ss3", "\x1bOH", Ext(71)},
-      {"home 1~", "\x1b[1~", Ext(71)},     {"home 7~", "\x1b[7~", Ext(71)},
-      {"end F", "\x1b[F", Ext(79)},        {"end 4~", "\x1b[4~", Ext(79)},
-      {"ins", "\x1b[2~", Ext(82)},         {"del", "\x1b[3~", Ext(83)},
-      {"pgup", "\x1b[5~", Ext(73)},        {"pgdn", "\x1b[6~", Ext(81)},
-      {"f1 ss3", "\x1bOP", Ext(59)},       {"f4 ss3", "\x1bOS", Ext(62)},
-      {"f1 linux", "\x1b[[A", Ext(59)},    {"f5", "\x1b[15~", Ext(63)},
-      {"f6", "\x1b[17~", Ext(64)},         {"f10", "\x1b[21~", Ext(68)},
-      {"ctrl-up", "\x1b[1;5A", Ext(72)},   {"unknown dropped", "\x1b[99~x", "x"},
-      {"lone esc", "\x1b", "\x1b"},        {"esc esc", "\x1b\x1b", "\x1b\x1b"},
-      {"esc then key", "\x1bx", "\x1bx"},  {"del byte", "a\x7f", "a\b"},
-      {"plain", "Hi\r", "Hi\r"},           {"nul", std::string(1, '\0'), Ext(3)},
+      {"up csi", "\x1b[A", Ext(72)},
+      {"down csi", "\x1b[B", Ext(80)},
+      {"right csi", "\x1b[C", Ext(77)},
+      {"left csi", "\x1b[D", Ext(75)},
+      {"up ss3", "\x1bOA", Ext(72)},
+      {"left ss3", "\x1bOD", Ext(75)},
+      {"home H", "\x1b[H", Ext(71)},
+      {"home ss3", "\x1bOH", Ext(71)},
+      {"home 1~", "\x1b[1~", Ext(71)},
+      {"home 7~", "\x1b[7~", Ext(71)},
+      {"end F", "\x1b[F", Ext(79)},
+      {"end 4~", "\x1b[4~", Ext(79)},
+      {"ins", "\x1b[2~", Ext(82)},
+      {"del", "\x1b[3~", Ext(83)},
+      {"pgup", "\x1b[5~", Ext(73)},
+      {"pgdn", "\x1b[6~", Ext(81)},
+      {"f1 ss3", "\x1bOP", Ext(59)},
+      {"f4 ss3", "\x1bOS", Ext(62)},
+      {"f1 linux", "\x1b[[A", Ext(59)},
+      {"f5", "\x1b[15~", Ext(63)},
+      {"f6", "\x1b[17~", Ext(64)},
+      {"f10", "\x1b[21~", Ext(68)},
+      {"ctrl-up", "\x1b[1;5A", Ext(72)},
+      {"unknown dropped", "\x1b[99~x", "x"},
+      {"lone esc", "\x1b", "\x1b"},
+      {"esc esc", "\x1b\x1b", "\x1b\x1b"},
+      {"esc then key", "\x1bx", "\x1bx"},
+      {"del byte", "a\x7f", "a\b"},
+      {"plain", "Hi\r", "Hi\r"},
+      {"nul", std::string(1, '\0'), Ext(3)},
       {"keys around", "a\x1b[Ab", "a" + Ext(72) + "b"},
       {"broken csi", "\x1b[1\x1b[B", Ext(80)},
   };
@@ -71,12 +86,12 @@ TEST(KeyDecoder, KeepsAnUnfinishedSequenceUntilTheWaitIsOver) {
 }
 
 TEST(KeyDecoder, ConvertsUtf8ToCp437OnAUtf8Terminal) {
-  EXPECT_EQ(DecodeAll({"\xC3\xA9"}, true), "\x82");          // é
-  EXPECT_EQ(DecodeAll({"\xE2\x96\xA0x"}, true), "\xFEx");    // ■
-  EXPECT_EQ(DecodeAll({"\xE2\x82\xAC!"}, true), "!");        // € has no CP437 form
-  EXPECT_EQ(DecodeAll({"\xC3(x"}, true), "(x");              // broken sequence
-  EXPECT_EQ(DecodeAll({"\x82"}, false), "\x82");             // a CP437 terminal's byte
-  EXPECT_EQ(DecodeAll({"\xC3"}, true), "");                  // unfinished at the wait's end
+  EXPECT_EQ(DecodeAll({"\xC3\xA9"}, true), "\x82");              // é
+  EXPECT_EQ(DecodeAll({"\xE2\x96\xA0x"}, true), "\xFEx");        // ■
+  EXPECT_EQ(DecodeAll({"\xE2\x82\xAC!"}, true), "!");            // € has no CP437 form
+  EXPECT_EQ(DecodeAll({"\xC3(x"}, true), "(x");                  // broken sequence
+  EXPECT_EQ(DecodeAll({"\x82"}, false), "\x82");                 // a CP437 terminal's byte
+  EXPECT_EQ(DecodeAll({"\xC3"}, true), "");                      // unfinished at the wait's end
   EXPECT_EQ(DecodeAll({"\xE2\x96\xBA\xE2\x8C\x82"}, true), "");  // ► and ⌂ are no control keys
 }
 

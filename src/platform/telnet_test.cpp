@@ -23,7 +23,11 @@ TEST(TelnetFilter, RemovesCommandsAndFoldsLineEnds) {
     std::string out;
   } cases[] = {
       {"plain", "abc", "abc"},
-      {"iac iac", "a\xFF\xFF" "b", "a\xFF" "b"},
+      {"iac iac",
+       "a\xFF\xFF"
+       "b",
+       "a\xFF"
+       "b"},
       {"will echo", "\xFF\xFB\x01x", "x"},
       {"do sga", "\xFF\xFD\x03y", "y"},
       {"dont/wont", "\xFF\xFE\x01\xFF\xFC\x01z", "z"},
@@ -34,14 +38,23 @@ TEST(TelnetFilter, RemovesCommandsAndFoldsLineEnds) {
       {"cr lf", "a\r\nb", "a\rb"},
       {"cr cr", "\r\r", "\r\r"},
       {"lone lf", "\n", "\n"},
-      {"cr then iac", "\r\xFF\xFB\x01" "c", "\rc"},
+      {"cr then iac",
+       "\r\xFF\xFB\x01"
+       "c",
+       "\rc"},
   };
   for (const auto& c : cases) EXPECT_EQ(Filter({c.in}), c.out) << c.name;
 }
 
 TEST(TelnetFilter, KeepsCommandsSplitBetweenReads) {
-  EXPECT_EQ(Filter({"a\xFF", "\xFB", "\x01" "b"}), "ab");
-  EXPECT_EQ(Filter({"\xFF\xFA\x18", "xyz\xFF", "\xF0" "c"}), "c");
+  EXPECT_EQ(Filter({"a\xFF", "\xFB",
+                    "\x01"
+                    "b"}),
+            "ab");
+  EXPECT_EQ(Filter({"\xFF\xFA\x18", "xyz\xFF",
+                    "\xF0"
+                    "c"}),
+            "c");
   EXPECT_EQ(Filter({"\r", std::string(1, '\0'), "d"}), "\rd");
   EXPECT_EQ(Filter({"\xFF", "\xFF"}), "\xFF");
 }
