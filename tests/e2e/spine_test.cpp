@@ -285,6 +285,72 @@ TEST_F(SpineCallerTest, ALocalConnectionInDoorSysDrawsTheConsole) {
   EXPECT_EQ(run.ExitCode(), 0);
 }
 
+// DOOR.SYS as boards write it: LF-only lines, COM1 without its colon, trailing
+// blanks, files cut after the user-number line. Remote runs reach the caller
+// (the title banner stays with the sysop); local ones draw the console.
+TEST_F(SpineCallerTest, DoorSysIsReadAsBoardsWriteIt) {
+  auto lines_of = [](const e2e::DoorSysCaller& c) {
+    std::vector<std::string> lines;
+    const std::string text = e2e::DoorSysText(c);
+    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+         start = end + 2)
+      lines.push_back(text.substr(start, end - start));
+    return lines;
+  };
+  auto join = [](const std::vector<std::string>& lines, size_t count, const char* eol) {
+    std::string out;
+    for (size_t i = 0; i < count && i < lines.size(); ++i) out += lines[i] + eol;
+    return out;
+  };
+  e2e::DoorSysCaller joe;  // user 2, flag A: ANSI
+  joe.UserNumber = 2;
+  e2e::DoorSysCaller anne;  // user 4, no A/V/R flag, NG: plain text
+  anne.UserNumber = 4;
+  anne.Graphics = false;
+  std::vector<std::string> joe_lines = lines_of(joe);
+  std::vector<std::string> no_colon = joe_lines;
+  no_colon[0] = "COM1";
+  std::vector<std::string> blanks = joe_lines;
+  blanks[0] = "COM1:   ";
+  blanks[1] = "38400  ";
+  blanks[25] = "2   ";
+  e2e::DoorSysCaller com0 = joe;
+  com0.Port = "COM0:";
+  e2e::DoorSysCaller speed0 = joe;
+  speed0.Speed = 0;
+  struct Case {
+    const char* name;
+    std::string text;
+    bool remote;
+    bool ansi;
+  };
+  const std::vector<Case> cases = {
+      {"CR LF, 52 lines", join(joe_lines, 52, "\r\n"), true, true},
+      {"LF only", join(joe_lines, 52, "\n"), true, true},
+      {"COM1 without colon", join(no_colon, 52, "\r\n"), true, true},
+      {"trailing blanks", join(blanks, 52, "\r\n"), true, true},
+      {"cut after line 26", join(joe_lines, 26, "\r\n"), true, true},
+      {"plain-text caller, LF only", join(lines_of(anne), 52, "\n"), true, false},
+      {"COM0", e2e::DoorSysText(com0), false, true},
+      {"speed 0", e2e::DoorSysText(speed0), false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    board_.WriteFile("DOOR.SYS", c.text);
+    RunOptions o = Caller({"READ"});
+    o.remote_caller = c.remote;
+    Session run(o);
+    ASSERT_TRUE(run.WaitForText("There are no unread news bulletins."));
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.ExitCode(), 0);
+    EXPECT_EQ(run.Output().find("Released: 08/14/95") != std::string::npos, !c.remote)
+        << run.Transcript();
+    if (c.remote) {
+      EXPECT_EQ(run.Output().find('\x1b') != std::string::npos, c.ansi) << run.Transcript();
+    }
+  }
+}
+
 TEST_F(SpineCallerTest, ALocalConnectionShowsTheStatusLine) {
   e2e::DoorSysCaller local;
   local.Port = "COM0:";
