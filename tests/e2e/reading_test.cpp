@@ -188,7 +188,9 @@ TEST_F(ReadingTest, ViewListsReadableItemsAndShowsTheChosenOne) {
   EXPECT_FALSE(run.Term().Contains("Sysop only")) << run.Transcript();
   EXPECT_TRUE(run.Term().Contains("[Q,1-4]:")) << run.Transcript();
 
-  run.Send("2\r");
+  run.Send("2");
+  ASSERT_TRUE(run.WaitForText("[Q,1-4]: 2")) << "the typed item number is not echoed";
+  run.Send("\r");
   ASSERT_TRUE(run.WaitForText("[view]"));
   EXPECT_TRUE(run.Term().Contains("Fresh news")) << run.Transcript();
   EXPECT_TRUE(run.Term().Contains("Hello Joe, this is new.")) << run.Transcript();
