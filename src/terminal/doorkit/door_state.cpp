@@ -12,10 +12,10 @@ std::string PrintableKeys() {
   return keys;
 }
 
-void ResetDoorState() {
-  DoorState = DoorStateRecord{};
+std::string KernelEnvironment() {
   utsname names{};
   const std::string release = uname(&names) == 0 ? names.release : "";
-  DoorState.Environment = CutTo("Linux v" + release, 15);
-  DoorState.AllowedKeys = PrintableKeys();
+  return CutTo("Linux v" + release, 15);
 }
+
+void ResetDoorState() { DoorState = DoorStateRecord{}; }

@@ -7,6 +7,11 @@
 
 #include "platform/key_decoder.h"
 
+// The AllowedKeys start value: the 95 printable characters from blank to tilde.
+std::string PrintableKeys();
+// The Environment start value: "Linux v" and the kernel release, at most 15 characters.
+std::string KernelEnvironment();
+
 // The kit's own bookkeeping between operations (not read by the program).
 struct KitInternalsRecord {
   bool CallerAttrKnown = false;     // false: the caller's colours are unknown, send them in full
@@ -31,14 +36,14 @@ struct DoorStateRecord {
   uint8_t PageLength = 25;
   uint8_t Emulation = 0;  // 0 plain, 1 ANSI, 2 AVATAR, 3 RIP
   int32_t SecondsLeft = 0;
-  std::string Environment;  // "Linux v" + kernel release, at most 15
+  std::string Environment = KernelEnvironment();  // at most 15
   uint8_t Multitasker = 0;
   uint8_t ShareLoaded = 1;
   uint16_t LineCount = 1;
   uint8_t GiveUpSlices = 1;
   uint16_t InactivitySeconds = 180;
   uint8_t Node = 1;
-  std::string AllowedKeys;  // the 95 printable characters
+  std::string AllowedKeys = PrintableKeys();
   uint8_t ErrorCode = 0;    // 0 ok, 1 not open, 9 file not found, 10 not in this emulation
   uint8_t Active = 0;
   int32_t ComPort = 0;
@@ -48,7 +53,5 @@ struct DoorStateRecord {
 
 extern DoorStateRecord DoorState;
 
-// Puts the kit's start values back (Environment from the kernel release).
+// Puts the kit's start values back.
 void ResetDoorState();
-// The AllowedKeys start value: the 95 printable characters from blank to tilde.
-std::string PrintableKeys();

@@ -68,6 +68,14 @@ TEST_F(KitInput, DefaultsAndStuffedKeysComeFirst) {
   EXPECT_EQ(DoorState.Environment.rfind("Linux v", 0), 0u);
   EXPECT_LE(DoorState.Environment.size(), 15u);
   EXPECT_EQ(DoorState.ShareLoaded, 1);
+  // A record that was never reset has the start values too (the program's own
+  // DoorState before anything resets it).
+  const DoorStateRecord fresh;
+  EXPECT_EQ(fresh.AllowedKeys, DoorState.AllowedKeys);
+  EXPECT_EQ(fresh.Environment, DoorState.Environment);
+  EXPECT_EQ(fresh.InactivitySeconds, 180);
+  EXPECT_EQ(fresh.PageLength, 25);
+  EXPECT_EQ(fresh.LineCount, 1);
   OpenRemote(1);
   Type("b");
   KitStuffKeys("a");
