@@ -270,6 +270,30 @@ TEST_F(SpineCallerTest, AReadWithNothingNewReachesTheCallerInColour) {
   EXPECT_EQ(run.Stderr().find("|11"), std::string::npos) << run.Transcript();
 }
 
+// Sysop-only text goes to stderr as plain lines, unless stderr is the caller's
+// line itself (some boards hand a door's stderr to the caller).
+TEST_F(SpineCallerTest, SysopTextNeverReachesTheCaller) {
+  for (Channel channel : {Channel::Pty, Channel::Socket}) {
+    for (bool stderr_is_line : {false, true}) {
+      SCOPED_TRACE(std::string(channel == Channel::Pty ? "pty" : "socket") +
+                   (stderr_is_line ? ", stderr on the line" : ", stderr a file of its own"));
+      RunOptions o = Caller({"READ"}, channel);
+      o.stderr_to_channel = stderr_is_line;
+      Session run(o);
+      ASSERT_TRUE(run.WaitForText("There are no unread news bulletins."));
+      ASSERT_TRUE(run.WaitForExit());
+      EXPECT_EQ(run.ExitCode(), 0);
+      EXPECT_EQ(run.Output().find("Closing files"), std::string::npos) << run.Transcript();
+      EXPECT_EQ(run.Output().find("Released: 08/14/95"), std::string::npos) << run.Transcript();
+      if (!stderr_is_line) {
+        EXPECT_NE(run.Stderr().find("Closing files.  Thanks for choosing Bellcast."),
+                  std::string::npos)
+            << run.Transcript();
+      }
+    }
+  }
+}
+
 TEST_F(SpineCallerTest, ALocalConnectionInDoorSysDrawsTheConsole) {
   e2e::DoorSysCaller local;
   local.Port = "COM0:";
