@@ -202,4 +202,81 @@ TEST_F(ReadingTest, ViewListsReadableItemsAndShowsTheChosenOne) {
   EXPECT_EQ(run.ExitCode(), 0);
 }
 
+// The export file a sysop gets for JOE CALLER (user 2, last call 06/01/96 in his
+// record): each item's built-in header and text without colour codes, the
+// placeholders filled in for him, and end markers numbered over the exported
+// items only.
+std::string ExportedItem(const std::string& title, const std::string& date,
+                         const std::string& status, const std::string& text, int number,
+                         const std::string& time = "12:00") {
+  const std::string rule(25, '\xC4'), wide(51, '\xC4');
+  return title + "\r\n" +                                    //
+         "\xDA" + rule + "\xC2" + wide + " \r\n" +           //
+         "\xB3 Bellcast (v1.10) Release\xF9\xB3\xF9 Written by : Samuel Sample       Date: " +
+         date + "\r\n" +                                     //
+         "\xB3    \xF9  System News  \xF9   \xF9\xB3\xF9 News Status: (" + status +
+         ")  Baud: 0      Time: " + time + "\r\n" +                 //
+         "\xC0" + rule + "\xC1" + wide + " \r\n" +           //
+         text + "\r\n" +                                     //
+         "--- End of news item #" + std::to_string(number) + ".\r\n\r\n";
+}
+
+TEST_F(ReadingTest, OutputWritesTheItemsTheUserWouldBeShown) {
+  struct OutputCase {
+    std::vector<std::string> switches;
+    std::string expected_file;
+    std::vector<std::string> screen_numbers;  // record numbers, counted from 1
+  };
+  const std::string fresh = "Hello Joe, this is new.";
+  const std::string every = "Shown at every logon.";
+  const std::vector<OutputCase> cases = {
+      {{},
+       ExportedItem("Fresh news", "06/10/96", "New", fresh, 1) +
+           ExportedItem("Every time", "05/02/96", "Old", every, 2),
+       {"2", "3"}},
+      {{"/I"},
+       ExportedItem("Old news", "02/01/96", "Old", "Posted before the caller's first call.", 1,
+                        "09:05") +
+           ExportedItem("Fresh news", "06/10/96", "New", fresh, 2) +
+           ExportedItem("Every time", "05/02/96", "Old", every, 3),
+       {"1", "2", "3"}},
+  };
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(c.switches.empty() ? "dates count" : "/I");
+    RunOptions o;
+    o.args = {"OUTPUT", "joe.txt", "/#:2"};
+    o.args.insert(o.args.end(), c.switches.begin(), c.switches.end());
+    o.cwd = board_.Path();
+    o.channel = Channel::Pipe;
+    Session run(o);
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.ExitCode(), 0) << run.Transcript();
+    EXPECT_EQ(board_.ReadFile("JOE.TXT"), c.expected_file) << run.Transcript();
+    for (const std::string& n : c.screen_numbers)
+      EXPECT_NE(run.Output().find("Exporting news item #" + n + " "), std::string::npos)
+          << n << "\n" << run.Transcript();
+    EXPECT_NE(run.Output().find("News Export Complete.  " +
+                                std::to_string(c.screen_numbers.size()) + " item(s) exported."),
+              std::string::npos)
+        << run.Transcript();
+  }
+}
+
+TEST_F(ReadingTest, OutputRefusesAMissingUserNumberAfterCreatingTheFile) {
+  RunOptions o;
+  o.args = {"OUTPUT", "none.txt"};
+  o.cwd = board_.Path();
+  o.channel = Channel::Pipe;
+  board_.WriteDoorSys(Joe("06/01/96"));
+  Session run(o);
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  // A door run: the caller owns stdout, so the sysop's notice goes to stderr.
+  EXPECT_NE(run.Stderr().find("Missing Parameter: /#:[user number]  must be completed."),
+            std::string::npos)
+      << run.Transcript();
+  EXPECT_TRUE(board_.Exists("NONE.TXT"));
+  EXPECT_EQ(board_.ReadFile("NONE.TXT"), "");
+}
+
 }  // namespace
