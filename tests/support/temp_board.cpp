@@ -1,10 +1,12 @@
 // Temporary board folders, the sample board and DOOR.SYS files.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,8 +106,18 @@ TempBoard::TempBoard(bool sample) {
     execl(tool.c_str(), tool.c_str(), path_.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  // The tool gets ten seconds, like every other wait of the harness.
   int status = 0;
-  waitpid(pid, &status, 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      sample_error_ = "bellcast-mkboard did not finish within 10 s";
+      return;
+    }
+    usleep(5000);
+  }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     sample_error_ = "bellcast-mkboard failed with status " + std::to_string(status);
   } else if (!HasSample()) {
