@@ -71,9 +71,9 @@ TEST_F(BoardFilesTest, RenegadeDatIsFoundInEachPlace) {
 
 TEST_F(BoardFilesTest, RenegadeDatFoundNowhereGivesTheFiveLines) {
   const std::vector<std::map<std::string, std::string>> cases = {
-      {},                                               // no variable: \RENEGADE.DAT is tried
-      {{"RENEGADE", node_}},                            // a folder without the file
-      {{"BBS", node_ + "/nothing-here"}},               // a folder that does not exist
+      {},                                  // no variable: \RENEGADE.DAT is tried
+      {{"RENEGADE", node_}},               // a folder without the file
+      {{"BBS", node_ + "/nothing-here"}},  // a folder that does not exist
   };
   for (const auto& env : cases) {
     SCOPED_TRACE(env.empty() ? "no variable" : env.begin()->first);
@@ -128,7 +128,8 @@ TEST_F(BoardFilesTest, TheFirstRunCreatesBellcastCfgWithANotice) {
   Session run(Options(board_.Path()));
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 0);
-  EXPECT_TRUE(e2e::RowShows(run.Term(), 7, "|08> |15Bellcast.cfg |07not found or bad; Creating new file..."));
+  EXPECT_TRUE(e2e::RowShows(run.Term(), 7,
+                            "|08> |15Bellcast.cfg |07not found or bad; Creating new file..."));
   EXPECT_EQ(board_.ReadFile("Bellcast.CFG").size(), 4726u);
   EXPECT_TRUE(run.Term().Contains(kHelpNotFoundTitle)) << run.Transcript();
 

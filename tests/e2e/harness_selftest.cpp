@@ -9,8 +9,8 @@ namespace {
 
 using e2e::Channel;
 using e2e::Ms;
-using e2e::Session;
 using e2e::RunOptions;
+using e2e::Session;
 
 RunOptions Program(std::string binary, std::vector<std::string> args) {
   RunOptions o;
@@ -21,14 +21,14 @@ RunOptions Program(std::string binary, std::vector<std::string> args) {
 
 TEST(HarnessSelfTest, RendersAnsiColoursAndUtf8OnAPty) {
   Session run(Program("/usr/bin/printf",
-                  {"\\033[1;37mWhite\\033[0;31m red\\033[44m blue\\033[0m\\r\\nnext ◄┘"}));
+                      {"\\033[1;37mWhite\\033[0;31m red\\033[44m blue\\033[0m\\r\\nnext ◄┘"}));
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 0);
   EXPECT_EQ(run.Term().Row(1), "White red blue");
   EXPECT_EQ(run.Term().Row(2), "next ◄┘");
   EXPECT_EQ(run.Term().CellAt(1, 1).Fg, 15);  // bold white is PC colour 15
   EXPECT_FALSE(run.Term().CellAt(1, 1).DefaultFg);
-  EXPECT_EQ(run.Term().CellAt(7, 1).Fg, 4);   // ANSI red is PC colour 4
+  EXPECT_EQ(run.Term().CellAt(7, 1).Fg, 4);  // ANSI red is PC colour 4
   EXPECT_EQ(run.Term().CellAt(7, 1).Bg, 0);
   EXPECT_EQ(run.Term().CellAt(11, 1).Bg, 1);  // ANSI blue background is PC colour 1
   EXPECT_EQ(run.Term().CellAt(11, 1).Fg, 4);

@@ -54,10 +54,9 @@ TEST_F(LocalConsoleTest, AUserNumberBeyondTheUserFileIsRefused) {
   Session run(Local({"READ", "/N", "/#:99"}));
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 0);
-  EXPECT_TRUE(e2e::RowsShow(
-      run.Term(), 7,
-      {"|15   Error:  |07User does not exist.  |07Please try again...", "",
-       "|CL|09■ |11Closing files.  Thanks for choosing Bellcast.|07"}));
+  EXPECT_TRUE(e2e::RowsShow(run.Term(), 7,
+                            {"|15   Error:  |07User does not exist.  |07Please try again...", "",
+                             "|CL|09■ |11Closing files.  Thanks for choosing Bellcast.|07"}));
 }
 
 TEST_F(LocalConsoleTest, ViewFromTheLocalKeyboard) {

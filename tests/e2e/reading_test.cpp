@@ -19,7 +19,7 @@ constexpr size_t kItemSize = 154;
 constexpr size_t kDeletedOffset = 149;
 
 struct Posting {
-  const char* when;   // faketime's clock for the ADD run
+  const char* when;  // faketime's clock for the ADD run
   const char* title;
   std::vector<std::string> switches;
   const char* text;
@@ -103,14 +103,26 @@ TEST_F(ReadingTest, ReadAtLogonShowsTheItemsMeantForTheCaller) {
   anne.Graphics = false;
   anne.LastCallDate = "06/01/96";
   const std::vector<ReadCase> cases = {
-      {"new and every-time items", Joe("06/01/96"), {"READ"},
-       {{"Fresh news", "(New)"}, {"Every time", "(Old)"}}, true},
-      {"first call: every item counts as new", Joe("03/15/96"), {"READ"},
-       {{"Old news", "(New)"}, {"Fresh news", "(New)"}, {"Every time", "(New)"}}, true},
-      {"/I ignores the dates", Joe("06/01/96"), {"READ", "/I"},
-       {{"Old news", "(Old)"}, {"Fresh news", "(New)"}, {"Every time", "(Old)"}}, true},
-      {"plain-text caller", anne, {"READ"},
-       {{"Fresh news", "(New)"}, {"Every time", "(Old)"}}, false},
+      {"new and every-time items",
+       Joe("06/01/96"),
+       {"READ"},
+       {{"Fresh news", "(New)"}, {"Every time", "(Old)"}},
+       true},
+      {"first call: every item counts as new",
+       Joe("03/15/96"),
+       {"READ"},
+       {{"Old news", "(New)"}, {"Fresh news", "(New)"}, {"Every time", "(New)"}},
+       true},
+      {"/I ignores the dates",
+       Joe("06/01/96"),
+       {"READ", "/I"},
+       {{"Old news", "(Old)"}, {"Fresh news", "(New)"}, {"Every time", "(Old)"}},
+       true},
+      {"plain-text caller",
+       anne,
+       {"READ"},
+       {{"Fresh news", "(New)"}, {"Every time", "(Old)"}},
+       false},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,8 +139,7 @@ TEST_F(ReadingTest, ReadAtLogonShowsTheItemsMeantForTheCaller) {
       EXPECT_TRUE(run.Term().Contains(c.items[k].status)) << run.Transcript();
       run.Send("\r");
     }
-    ASSERT_TRUE(
-        run.WaitForText("News reading complete.  Returning you to The Sample Board."));
+    ASSERT_TRUE(run.WaitForText("News reading complete.  Returning you to The Sample Board."));
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 0);
     for (const char* never : {"Gone item", "Marked deleted", "Sysop only", "Only for the sysop"})
@@ -161,7 +172,8 @@ TEST_F(ReadingTest, NothingNewGivesTheNoUnreadMessageWithoutBanner) {
   board_.WriteFile("BELLCAST.IDX", index);
   board_.WriteDoorSys(Joe("06/20/96"));
   Session run(Caller({"READ"}));
-  ASSERT_TRUE(run.WaitForText("There are no unread news bulletins.  Returning to The Sample Board."));
+  ASSERT_TRUE(
+      run.WaitForText("There are no unread news bulletins.  Returning to The Sample Board."));
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 0);
   EXPECT_FALSE(run.Term().Contains("Press any key"));
@@ -210,14 +222,14 @@ std::string ExportedItem(const std::string& title, const std::string& date,
                          const std::string& status, const std::string& text, int number,
                          const std::string& time = "12:00") {
   const std::string rule(25, '\xC4'), wide(51, '\xC4');
-  return title + "\r\n" +                                    //
-         "\xDA" + rule + "\xC2" + wide + " \r\n" +           //
+  return title + "\r\n" +                           //
+         "\xDA" + rule + "\xC2" + wide + " \r\n" +  //
          "\xB3 Bellcast (v1.10) Release\xF9\xB3\xF9 Written by : Samuel Sample       Date: " +
-         date + "\r\n" +                                     //
+         date + "\r\n" +  //
          "\xB3    \xF9  System News  \xF9   \xF9\xB3\xF9 News Status: (" + status +
-         ")  Baud: 0      Time: " + time + "\r\n" +                 //
-         "\xC0" + rule + "\xC1" + wide + " \r\n" +           //
-         text + "\r\n" +                                     //
+         ")  Baud: 0      Time: " + time + "\r\n" +  //
+         "\xC0" + rule + "\xC1" + wide + " \r\n" +   //
+         text + "\r\n" +                             //
          "--- End of news item #" + std::to_string(number) + ".\r\n\r\n";
 }
 
@@ -236,7 +248,7 @@ TEST_F(ReadingTest, OutputWritesTheItemsTheUserWouldBeShown) {
        {"2", "3"}},
       {{"/I"},
        ExportedItem("Old news", "02/01/96", "Old", "Posted before the caller's first call.", 1,
-                        "09:05") +
+                    "09:05") +
            ExportedItem("Fresh news", "06/10/96", "New", fresh, 2) +
            ExportedItem("Every time", "05/02/96", "Old", every, 3),
        {"1", "2", "3"}},
@@ -254,7 +266,8 @@ TEST_F(ReadingTest, OutputWritesTheItemsTheUserWouldBeShown) {
     EXPECT_EQ(board_.ReadFile("JOE.TXT"), c.expected_file) << run.Transcript();
     for (const std::string& n : c.screen_numbers)
       EXPECT_NE(run.Output().find("Exporting news item #" + n + " "), std::string::npos)
-          << n << "\n" << run.Transcript();
+          << n << "\n"
+          << run.Transcript();
     EXPECT_NE(run.Output().find("News Export Complete.  " +
                                 std::to_string(c.screen_numbers.size()) + " item(s) exported."),
               std::string::npos)

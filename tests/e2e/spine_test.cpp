@@ -2,7 +2,6 @@
 // the command-line refusals, the door set-up, and the caller's line on a pty
 // and on a socket (carrier, telnet filter, the byte 0xFF, large writes).
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <regex>
@@ -181,7 +180,7 @@ TEST_F(SpineBoardTest, AWrongCommandLineShowsTheTwoCentredLines) {
       {"FROB"},
       {"READ", "/#:5"},  // /# without /N: neither set-up runs, READ finds the kit closed
       {"read", "/#:5"},
-      {"POSTNEWS"},      // the door connection opens only for the exact word POST
+      {"POSTNEWS"},  // the door connection opens only for the exact word POST
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
@@ -189,10 +188,10 @@ TEST_F(SpineBoardTest, AWrongCommandLineShowsTheTwoCentredLines) {
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 0);
     ExpectTitleBanner(run.Term());
-    EXPECT_TRUE(e2e::RowsShow(
-        run.Term(), 7,
-        {"|CL|15Invalid, Missing, or Conflicting parameters.  Please try again.", "",
-         "|CL|07Read documentation on how to use the commandline properly.|07", ""}));
+    EXPECT_TRUE(
+        e2e::RowsShow(run.Term(), 7,
+                      {"|CL|15Invalid, Missing, or Conflicting parameters.  Please try again.", "",
+                       "|CL|07Read documentation on how to use the commandline properly.|07", ""}));
     EXPECT_FALSE(run.Term().Contains("Closing files"));
   }
 }
@@ -211,8 +210,8 @@ TEST_F(SpineBoardTest, ADoorRunWithoutDoorSysSaysWhereItLooked) {
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 0);
     ExpectTitleBanner(run.Term());
-    EXPECT_TRUE(e2e::RowShows(
-        run.Term(), 7, "|CL|15Bellcast|07 cannot locate the door drop file - |15" + shown));
+    EXPECT_TRUE(e2e::RowShows(run.Term(), 7,
+                              "|CL|15Bellcast|07 cannot locate the door drop file - |15" + shown));
     EXPECT_FALSE(run.Term().Contains("Closing files"));  // no closing message
   }
 }
@@ -244,7 +243,8 @@ class SpineCallerTest : public SpineBoardTest {
   }
 };
 
-const char kNoUnread[] = "|09■ |11There are no unread news bulletins.  Returning to The Sample Board.";
+const char kNoUnread[] =
+    "|09■ |11There are no unread news bulletins.  Returning to The Sample Board.";
 
 TEST_F(SpineCallerTest, AReadWithNothingNewReachesTheCallerInColour) {
   Session run(Caller({"READ"}));

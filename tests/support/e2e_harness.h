@@ -15,6 +15,7 @@
 // See tests/e2e/README.md.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -25,8 +26,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 struct VTerm;  // libvterm
 
@@ -59,9 +58,9 @@ size_t CountOccurrences(std::string_view haystack, std::string_view needle);
 // Terminal screen (libvterm)
 
 struct Cell {
-  std::string Text;      // UTF-8, " " for an empty cell
-  int Fg = 7;            // PC colour 0-15 (ANSI bold/bright counted as +8); default fg = 7
-  int Bg = 0;            // PC colour 0-7 (0-15 if the terminal was sent a bright bg)
+  std::string Text;  // UTF-8, " " for an empty cell
+  int Fg = 7;        // PC colour 0-15 (ANSI bold/bright counted as +8); default fg = 7
+  int Bg = 0;        // PC colour 0-7 (0-15 if the terminal was sent a bright bg)
   bool Bold = false;
   bool Blink = false;
   bool Reverse = false;
@@ -76,7 +75,7 @@ class Screen {
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
-  void Feed(std::string_view utf8);   // bytes as the terminal receives them (UTF-8)
+  void Feed(std::string_view utf8);  // bytes as the terminal receives them (UTF-8)
   int Rows() const { return rows_; }
   int Columns() const { return columns_; }
   // Row text in UTF-8, trailing blanks removed (row 1..Rows()).
@@ -106,8 +105,8 @@ class Screen {
 
 // One caller as DOOR.SYS describes them (the published 52-line layout).
 struct DoorSysCaller {
-  std::string Port = "COM1:";       // "COM0:" = local connection
-  long Speed = 38400;                // 0 = local connection
+  std::string Port = "COM1:";  // "COM0:" = local connection
+  long Speed = 38400;          // 0 = local connection
   int Node = 1;
   std::string Name = "Test Caller";  // line 10 (real name)
   std::string Alias = "";            // line 36; empty = Name
@@ -115,9 +114,9 @@ struct DoorSysCaller {
   int TotalCalls = 12;
   std::string LastCallDate = "01/01/95";  // mm/dd/yy
   long SecondsLeft = 3600;
-  bool Graphics = true;              // line 20: GR, else NG
+  bool Graphics = true;  // line 20: GR, else NG
   int PageLength = 24;
-  int UserNumber = 2;                // line 26: record number in USERS.DAT
+  int UserNumber = 2;  // line 26: record number in USERS.DAT
 };
 
 // The DOOR.SYS bytes for a caller: 52 lines, each ended by CR LF.
@@ -163,18 +162,18 @@ enum class Channel : uint8_t {
 };
 
 struct RunOptions {
-  std::vector<std::string> args;            // argv[1..]
-  std::string cwd;                          // working directory ("" = the test's own)
-  std::map<std::string, std::string> env;   // added to / overriding the base environment
-  std::vector<std::string> unset_env;       // removed from the base environment
+  std::vector<std::string> args;           // argv[1..]
+  std::string cwd;                         // working directory ("" = the test's own)
+  std::map<std::string, std::string> env;  // added to / overriding the base environment
+  std::vector<std::string> unset_env;      // removed from the base environment
   Channel channel = Channel::Pty;
   // The far end is a caller's terminal: output is CP437 and decoded before rendering.
   bool remote_caller = false;
-  bool utf8_locale = true;                  // LANG=C.UTF-8, else LANG=C (console draws CP437)
-  std::string delay_scale = "0";            // BELLCAST_DELAY_SCALE
-  bool stderr_to_channel = false;           // stderr = stdout instead of a captured pipe
-  bool answer_queries = true;               // the terminal answers e.g. ESC [ 6 n
-  std::string binary;                       // "" = BinaryPath()
+  bool utf8_locale = true;         // LANG=C.UTF-8, else LANG=C (console draws CP437)
+  std::string delay_scale = "0";   // BELLCAST_DELAY_SCALE
+  bool stderr_to_channel = false;  // stderr = stdout instead of a captured pipe
+  bool answer_queries = true;      // the terminal answers e.g. ESC [ 6 n
+  std::string binary;              // "" = BinaryPath()
   int rows = 25;
   int columns = 80;
 };
@@ -212,7 +211,7 @@ class Session {
   // Exit code after WaitForExit; -1 while running, 128+n when killed by signal n.
   int ExitCode() const { return exit_code_; }
 
-  const std::string& Output() const { return output_; }   // raw bytes from the channel
+  const std::string& Output() const { return output_; }  // raw bytes from the channel
   const std::string& Stderr() const { return stderr_; }
   // Sizes of the reads from the channel (for SeqPacket: of the program's writes).
   const std::vector<size_t>& Chunks() const { return chunks_; }
@@ -239,9 +238,9 @@ class Session {
   RunOptions options_;
   std::unique_ptr<Screen> screen_;
   pid_t pid_ = -1;
-  int far_fd_ = -1;     // master / our socket end / stdout pipe read end
-  int input_fd_ = -1;   // where Send writes (== far_fd_ except for Pipe)
-  int slave_fd_ = -1;   // pty slave kept open by the test (mode checks)
+  int far_fd_ = -1;    // master / our socket end / stdout pipe read end
+  int input_fd_ = -1;  // where Send writes (== far_fd_ except for Pipe)
+  int slave_fd_ = -1;  // pty slave kept open by the test (mode checks)
   int stderr_fd_ = -1;
   bool exited_ = false;
   int exit_code_ = -1;

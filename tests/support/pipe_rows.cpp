@@ -41,16 +41,21 @@ std::vector<Glyph> Glyphs(std::string_view pipe) {
   for (size_t i = 0; i < text.size();) {
     const int code = CodeAt(text, i);
     if (code >= 0) {
-      if (code < 16) fg = code;
-      else bg = code - 16;
+      if (code < 16)
+        fg = code;
+      else
+        bg = code - 16;
       i += 3;
       continue;
     }
     size_t length = 1;
     const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead >= 0xF0) length = 4;
-    else if (lead >= 0xE0) length = 3;
-    else if (lead >= 0xC0) length = 2;
+    if (lead >= 0xF0)
+      length = 4;
+    else if (lead >= 0xE0)
+      length = 3;
+    else if (lead >= 0xC0)
+      length = 2;
     out.push_back({std::string(text.substr(i, length)), fg, bg});
     i += length;
   }
@@ -85,10 +90,9 @@ std::string Rule(int n) {
   while (!expected.empty() && expected.back() == ' ') expected.pop_back();
   const std::string actual = screen.Row(row);
   if (actual != expected)
-    return ::testing::AssertionFailure()
-           << "row " << row << " differs\n  expected: \"" << expected << "\"\n  actual:   \""
-           << actual << "\"\n"
-           << screen.Dump();
+    return ::testing::AssertionFailure() << "row " << row << " differs\n  expected: \"" << expected
+                                         << "\"\n  actual:   \"" << actual << "\"\n"
+                                         << screen.Dump();
   int at = column;
   for (const Glyph& g : Glyphs(pipe)) {
     const Cell cell = screen.CellAt(at, row);
@@ -122,10 +126,11 @@ std::string Rule(int n) {
   Session run(options);
   ::testing::AssertionResult ended = run.WaitForExit();
   if (!ended) return ended;
-  const std::string config = folder.empty() ? "Bellcast.CFG" : std::string(folder) + "/Bellcast.CFG";
+  const std::string config =
+      folder.empty() ? "Bellcast.CFG" : std::string(folder) + "/Bellcast.CFG";
   if (run.ExitCode() != 0 || board.ReadFile(config).size() != 4726)
-    return ::testing::AssertionFailure()
-           << "HELP did not leave a 4726-byte " << config << "\n" << run.Transcript();
+    return ::testing::AssertionFailure() << "HELP did not leave a 4726-byte " << config << "\n"
+                                         << run.Transcript();
   return ::testing::AssertionSuccess();
 }
 

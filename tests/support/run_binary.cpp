@@ -267,8 +267,10 @@ void Session::Reap() {
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) != pid_) return;
   exited_ = true;
-  if (WIFEXITED(status)) exit_code_ = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) exit_code_ = 128 + WTERMSIG(status);
+  if (WIFEXITED(status))
+    exit_code_ = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status))
+    exit_code_ = 128 + WTERMSIG(status);
 }
 
 void Session::Drain() {
@@ -329,8 +331,8 @@ void Session::Pump(Ms for_ms) {
   const auto until = Clock::now() + deadline;
   for (;;) {
     if (stderr_.find(text) != std::string::npos) return ::testing::AssertionSuccess();
-    if (exited_) return Fail("the program ended without writing \"" + std::string(text) +
-                             "\" to stderr");
+    if (exited_)
+      return Fail("the program ended without writing \"" + std::string(text) + "\" to stderr");
     if (Clock::now() >= until)
       return Fail("no \"" + std::string(text) + "\" on stderr within " +
                   std::to_string(deadline.count()) + " ms");

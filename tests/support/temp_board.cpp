@@ -27,58 +27,58 @@ std::string DoorSysText(const DoorSysCaller& c) {
   const std::string alias = c.Alias.empty() ? c.Name : c.Alias;
   const long minutes = c.SecondsLeft / 60;
   const std::vector<std::string> lines = {
-      c.Port,                            // 1 port, COM0: = local
-      std::to_string(c.Speed),           // 2 speed
-      "8",                               // 3 data bits
-      std::to_string(c.Node),            // 4 node
-      std::to_string(c.Speed),           // 5 locked (DTE) speed
-      "Y",                               // 6 screen display
-      "N",                               // 7 printer
-      "Y",                               // 8 page bell
-      "Y",                               // 9 caller alarm
-      c.Name,                            // 10 user's name
-      "Springfield, USA",                // 11 calling from
-      "555-555-0100",                    // 12 home phone
-      "555-555-0101",                    // 13 work phone
-      "",                                // 14 password (not given to doors)
-      std::to_string(c.Security),        // 15 security level
-      std::to_string(c.TotalCalls),      // 16 total calls
-      c.LastCallDate,                    // 17 last call date
-      std::to_string(c.SecondsLeft),     // 18 seconds left
-      std::to_string(minutes),           // 19 minutes left
-      c.Graphics ? "GR" : "NG",          // 20 graphics
-      std::to_string(c.PageLength),      // 21 page length
-      "N",                               // 22 expert mode
-      "1,2,3,4,5,6,7",                   // 23 conferences
-      "1",                               // 24 conference exited from
-      "12/31/99",                        // 25 expiration date
-      std::to_string(c.UserNumber),      // 26 user record number
-      "Z",                               // 27 default protocol
-      "0",                               // 28 uploads
-      "0",                               // 29 downloads
-      "0",                               // 30 daily download K
-      "9999",                            // 31 daily download limit K
-      "01/01/70",                        // 32 birth date
-      "C:\\RG\\DATA",                    // 33 main folder
-      "C:\\RG\\DATA",                    // 34 gen folder
-      "Sysop",                           // 35 sysop's name
-      alias,                             // 36 alias
-      "00:00",                           // 37 event time
-      "Y",                               // 38 error-correcting connection
-      "N",                               // 39 ANSI in NG mode
-      "Y",                               // 40 record locking
-      "7",                               // 41 default colour
-      "0",                               // 42 time credits
-      "01/01/95",                        // 43 last new-files scan
-      "12:00",                           // 44 time of this call
-      "11:00",                           // 45 time of last call
-      "99",                              // 46 daily files allowed
-      "0",                               // 47 files today
-      "0",                               // 48 K uploaded
-      "0",                               // 49 K downloaded
-      "",                                // 50 user comment
-      "0",                               // 51 doors opened
-      "0",                               // 52 messages left
+      c.Port,                         // 1 port, COM0: = local
+      std::to_string(c.Speed),        // 2 speed
+      "8",                            // 3 data bits
+      std::to_string(c.Node),         // 4 node
+      std::to_string(c.Speed),        // 5 locked (DTE) speed
+      "Y",                            // 6 screen display
+      "N",                            // 7 printer
+      "Y",                            // 8 page bell
+      "Y",                            // 9 caller alarm
+      c.Name,                         // 10 user's name
+      "Springfield, USA",             // 11 calling from
+      "555-555-0100",                 // 12 home phone
+      "555-555-0101",                 // 13 work phone
+      "",                             // 14 password (not given to doors)
+      std::to_string(c.Security),     // 15 security level
+      std::to_string(c.TotalCalls),   // 16 total calls
+      c.LastCallDate,                 // 17 last call date
+      std::to_string(c.SecondsLeft),  // 18 seconds left
+      std::to_string(minutes),        // 19 minutes left
+      c.Graphics ? "GR" : "NG",       // 20 graphics
+      std::to_string(c.PageLength),   // 21 page length
+      "N",                            // 22 expert mode
+      "1,2,3,4,5,6,7",                // 23 conferences
+      "1",                            // 24 conference exited from
+      "12/31/99",                     // 25 expiration date
+      std::to_string(c.UserNumber),   // 26 user record number
+      "Z",                            // 27 default protocol
+      "0",                            // 28 uploads
+      "0",                            // 29 downloads
+      "0",                            // 30 daily download K
+      "9999",                         // 31 daily download limit K
+      "01/01/70",                     // 32 birth date
+      "C:\\RG\\DATA",                 // 33 main folder
+      "C:\\RG\\DATA",                 // 34 gen folder
+      "Sysop",                        // 35 sysop's name
+      alias,                          // 36 alias
+      "00:00",                        // 37 event time
+      "Y",                            // 38 error-correcting connection
+      "N",                            // 39 ANSI in NG mode
+      "Y",                            // 40 record locking
+      "7",                            // 41 default colour
+      "0",                            // 42 time credits
+      "01/01/95",                     // 43 last new-files scan
+      "12:00",                        // 44 time of this call
+      "11:00",                        // 45 time of last call
+      "99",                           // 46 daily files allowed
+      "0",                            // 47 files today
+      "0",                            // 48 K uploaded
+      "0",                            // 49 K downloaded
+      "",                             // 50 user comment
+      "0",                            // 51 doors opened
+      "0",                            // 52 messages left
   };
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -131,9 +131,7 @@ TempBoard::~TempBoard() {
   fs::remove_all(path_, ignored);
 }
 
-std::string TempBoard::File(std::string_view name) const {
-  return path_ + "/" + std::string(name);
-}
+std::string TempBoard::File(std::string_view name) const { return path_ + "/" + std::string(name); }
 
 bool TempBoard::HasSample() const { return Exists("RENEGADE.DAT"); }
 
