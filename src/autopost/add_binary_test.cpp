@@ -37,6 +37,8 @@ class AddBinary : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("BELLCAST_DELAY_SCALE", "0", 1);  // the runs' waits take no time
+    // faketime preloads its library; a sanitizer build must let it come first.
+    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 0);
     ASSERT_EQ(RunQuietly({BELLCAST_MKBOARD, folder_.Path()}), 0);
   }
   TempFolder folder_{{"ADD"}};

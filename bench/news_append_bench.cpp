@@ -1,0 +1,69 @@
+// Appending an item to the news database: under the lock the writer finds the
+// append point by reading the text file up to the end of the last run (so that
+// lines left by an interrupted append are cut off), flushes the lines and then
+// the record. The argument is the number of text lines already in the
+// database (up to the 65535-line limit); the aim is an append well below what a
+// sysop would notice (a few milliseconds) even for a full database.
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "newsdb/news_database.h"
+#include "startup/run_program.h"
+#include "state/news_item.h"
+#include "state/run_state.h"
+
+namespace {
+
+void BuildDatabase(int lines) {
+  std::string index, text;
+  int done = 0;
+  while (done < lines) {
+    NewsItemRecord r;
+    r.Title = "item";
+    r.FirstLine = static_cast<uint16_t>(done);
+    const int n = std::min(200, lines - done);
+    r.StoredLines = r.LineCount = static_cast<uint8_t>(n);
+    const NewsItemBytes b = EncodeNewsItem(r);
+    index.append(reinterpret_cast<const char*>(b.data()), b.size());
+    for (int i = 0; i < n; ++i) text += "|11A line of news text, about sixty characters long, more or less.\r\n";
+    done += n;
+  }
+  std::ofstream("BELLCAST.IDX", std::ios::binary) << index;
+  std::ofstream("BELLCAST.DAT", std::ios::binary) << text;
+}
+
+void BM_AppendItem(benchmark::State& state) {
+  char name[] = "/tmp/news-append-bench-XXXXXX";
+  const std::string folder = mkdtemp(name);
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  ResetProgramState();
+  CommandLine = {"ADD"};
+  SettleNewsFileNames();
+  const std::vector<std::string> lines(10, "A new bulletin line.");
+  for (auto _ : state) {
+    state.PauseTiming();
+    BuildDatabase(static_cast<int>(state.range(0)));
+    OpenNewsDatabase();
+    NewsItem = NewsItemRecord{};
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(AppendNewsItem(lines));
+    state.PauseTiming();
+    CloseNewsDatabase();
+    state.ResumeTiming();
+  }
+  ResetNewsDatabase();
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_AppendItem)->Arg(0)->Arg(1000)->Arg(20000)->Arg(65000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
