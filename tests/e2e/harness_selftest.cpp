@@ -1,5 +1,8 @@
 // The harness proven against trivial programs, before the product is ready.
 #include <gtest/gtest.h>
+#include <iconv.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -47,6 +50,24 @@ TEST(HarnessSelfTest, DecodesCp437LikeACallersTerminal) {
   EXPECT_EQ(run.Term().Row(1), "◄┘ ── ■");
   EXPECT_EQ(run.Output(), "gone\x0c\x11\xD9 \xC4\xC4 \xFE");
   EXPECT_EQ(e2e::Cp437GlyphsToUtf8("\x11\xD9\xF9\xB3"), "◄┘∙│");
+}
+
+// The harness's CP437 table against glibc's converter, a source of its own.
+TEST(HarnessSelfTest, Cp437TableAgreesWithIconvForTheUpperHalf) {
+  iconv_t cd = iconv_open("UTF-8", "CP437");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    char in[1] = {static_cast<char>(b)};
+    char out[8] = {};
+    char* in_p = in;
+    char* out_p = out;
+    size_t in_left = 1, out_left = sizeof out;
+    ASSERT_NE(iconv(cd, &in_p, &in_left, &out_p, &out_left), static_cast<size_t>(-1)) << b;
+    EXPECT_EQ(e2e::Cp437GlyphsToUtf8(std::string(1, static_cast<char>(b))),
+              std::string(out, sizeof out - out_left))
+        << "byte " << b;
+  }
+  iconv_close(cd);
 }
 
 TEST(HarnessSelfTest, FindsTextAndReportsItsColumn) {
