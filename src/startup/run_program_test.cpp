@@ -97,7 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"add_alone", {"ADD"},
                         {"Autoposting Options", "BELLCAST ADD <filename.ext> [option(s)]"},
                         kInvalid1},
-        CommandLineCase{"help_add", {"HELP", "ADD"}, {"Autoposting Options"}, kInvalid1}),
+        CommandLineCase{"help_add", {"HELP", "ADD"}, {"Autoposting Options"}, kInvalid1},
+        CommandLineCase{"output_without_drop_file", {"OUTPUT"},
+                        {"Bellcast cannot locate the door drop file - DOOR.SYS"}, "Output Mode Help"},
+        CommandLineCase{"view_without_drop_file", {"VIEW", "/P:c:\\doors"},
+                        {"Bellcast cannot locate the door drop file - C:\\DOORS\\DOOR.SYS"},
+                        kClosing},
+        // The second argument is the file name, whatever it holds; an empty one is none.
+        CommandLineCase{"output_local_user_without_file", {"OUTPUT", "", "/N", "/#:1"},
+                        {"Output Mode Help", "BELLCAST OUTPUT <filename.ext> [option(s)]"},
+                        kInvalid1}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 class RunProgramTest : public ::testing::Test {
@@ -165,6 +174,37 @@ TEST_F(RunProgramTest, HelpAndSetupNeverReadTheDropFile) {
   ASSERT_EQ(RunInProcess({"HELP", "READ"}), 0);
   EXPECT_EQ(DoorState.Active, 0);
   EXPECT_EQ(DoorState.Handle, "");
+}
+
+TEST_F(RunProgramTest, OutputWithADropFileAndNoFileNameShowsItsHelp) {
+  board_.WriteDoorSys(2, "01/01/95", true);
+  ASSERT_EQ(RunInProcess({"OUTPUT"}), 0);
+  EXPECT_EQ(DoorState.Active, 1);
+  EXPECT_EQ(DoorState.UserNumber, 2);
+  EXPECT_NE(FindRow("Output Mode Help"), 0) << Screen();
+  EXPECT_EQ(FindRow("cannot locate"), 0);
+}
+
+TEST_F(RunProgramTest, PackOpensLocallyForRecordZeroWithoutTheDropFile) {
+  board_.WriteDoorSys(2, "01/01/95", true);  // present, but PACK does not read it
+  RunInProcess({"PACK"});
+  EXPECT_EQ(DoorState.Active, 1);
+  EXPECT_EQ(DoorState.UserNumber, 0);
+  EXPECT_EQ(DoorState.Baud, 0);
+}
+
+TEST_F(RunProgramTest, ViewShowsTheLargeBannerAndWaitsForAKey) {
+  board_.WriteDoorSys(2, "01/01/95", true);  // COM0: the local keyboard answers
+  ResetProgramState();
+  ConsoleMayBeDrawn = 0;
+  plat::ConsolePushKeyBytes("\r\rQ\r");
+  try {
+    RunProgram({"VIEW"});
+  } catch (const ProgramEnding&) {
+  }
+  FinishRun();
+  EXPECT_EQ(ViewFlag, 1);
+  EXPECT_EQ(DoorState.Active, 1);
 }
 
 }  // namespace
