@@ -218,6 +218,13 @@ class Session {
   Screen& Term() { return *screen_; }
   const Screen& Term() const { return *screen_; }
 
+  // Hands the far end of the line to a real peer (such as lrzsz's rz): the
+  // peer's stdin and stdout are the line until it exits, within the deadline.
+  // The harness reads nothing from the line meanwhile; *exit_code gets the
+  // peer's exit code and *peer_stderr what it wrote to stderr.
+  ::testing::AssertionResult HandOver(const std::vector<std::string>& argv, const std::string& cwd,
+                                      int* exit_code, std::string* peer_stderr = nullptr,
+                                      Ms deadline = kDefaultDeadline);
   // Closes the far end: pty master or socket (carrier loss); no more Send.
   void CloseFarEnd();
   // Pty only: the slave's mode when the run started, and now (false when it fails).

@@ -365,6 +365,71 @@ void Session::Pump(Ms for_ms) {
   }
 }
 
+::testing::AssertionResult Session::HandOver(const std::vector<std::string>& argv,
+                                             const std::string& cwd, int* exit_code,
+                                             std::string* peer_stderr, Ms deadline) {
+  if (far_fd_ < 0 || input_fd_ < 0) return Fail("no line to hand over");
+  std::vector<std::string> argv_text = argv;
+  std::vector<char*> args;
+  for (auto& a : argv_text) args.push_back(a.data());
+  args.push_back(nullptr);
+  int err[2];
+  if (pipe(err) != 0) return Fail("pipe failed");
+  // The peer gets blocking descriptors, as a program expects of its stdin/stdout.
+  const int far_flags = fcntl(far_fd_, F_GETFL);
+  const int input_flags = fcntl(input_fd_, F_GETFL);
+  fcntl(far_fd_, F_SETFL, far_flags & ~O_NONBLOCK);
+  fcntl(input_fd_, F_SETFL, input_flags & ~O_NONBLOCK);
+  const pid_t peer = fork();
+  if (peer == 0) {
+    dup2(far_fd_, 0);
+    dup2(input_fd_, 1);
+    dup2(err[1], 2);
+    syscall(SYS_close_range, 3U, ~0U, 0U);
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(err[1]);
+  SetNonBlocking(err[0]);
+  std::string err_text;
+  const auto until = Clock::now() + deadline;
+  int status = 0;
+  bool ended = false;
+  while (peer > 0 && !ended) {
+    char buffer[4096];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
+      err_text.append(buffer, static_cast<size_t>(n));
+    // Keep the program's own stderr flowing while the peer has the line.
+    if (stderr_fd_ >= 0 && !stderr_eof_) {
+      for (ssize_t n; (n = read(stderr_fd_, buffer, sizeof buffer)) > 0;)
+        stderr_.append(buffer, static_cast<size_t>(n));
+    }
+    if (waitpid(peer, &status, WNOHANG) == peer) {
+      ended = true;
+    } else if (Clock::now() >= until) {
+      kill(peer, SIGKILL);
+      waitpid(peer, &status, 0);
+      break;
+    } else {
+      usleep(10000);
+    }
+  }
+  char buffer[4096];
+  for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
+    err_text.append(buffer, static_cast<size_t>(n));
+  close(err[0]);
+  fcntl(far_fd_, F_SETFL, far_flags);
+  fcntl(input_fd_, F_SETFL, input_flags);
+  if (peer_stderr) *peer_stderr = err_text;
+  if (peer < 0) return Fail("fork failed");
+  if (!ended)
+    return Fail("the peer " + argv_text[0] + " was still running after " +
+                std::to_string(deadline.count()) + " ms; its stderr:\n" + err_text);
+  if (exit_code) *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return ::testing::AssertionSuccess();
+}
+
 void Session::CloseFarEnd() {
   if (input_fd_ != far_fd_) CloseFd(input_fd_);
   CloseFd(far_fd_);
