@@ -10,14 +10,13 @@
 // Counters: CpuUsPerItem (CPU time of the program's thread per item, in
 // microseconds), BytesPerWrite (bytes per write system call to the caller),
 // WritesPerItem. Every other item may be stopped with the space bar, so the
-// reader looks for a waiting key before each of its lines. The aim is a run that costs little more than BM_FilesOnce per
-// item plus the output itself, going out in large writes.
+// reader looks for a waiting key before each of its lines. The aim is a run that costs little more
+// than BM_FilesOnce per item plus the output itself, going out in large writes.
+#include <benchmark/benchmark.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>

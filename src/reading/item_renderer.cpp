@@ -128,9 +128,8 @@ void ShowHeader() {
 }
 
 bool IsCodeLine(const std::string& line, const std::string& stripped) {
-  return StartsWith(line, ";PAUSE") || StartsWith(line, ";DELAY") ||
-         StartsWith(line, ";HANGUP") || StartsWith(line, ";DISPLAY") ||
-         StartsWith(stripped, ";FILE");
+  return StartsWith(line, ";PAUSE") || StartsWith(line, ";DELAY") || StartsWith(line, ";HANGUP") ||
+         StartsWith(line, ";DISPLAY") || StartsWith(stripped, ";FILE");
 }
 
 [[noreturn]] void HangUp() {
@@ -236,9 +235,10 @@ void ReadingPause() {
 char EndOfItemPrompt() {
   const bool exporting = ItemRenderer.Export;
   if (!exporting)
-    ShowCaller(ExpandPercentCodes(
-                   "|CL|08─── |15%PN |08── (|07?|08=|07Help|08) ─────────────── [|15%NN|08] ──── [|07■|08] ───|15"_cp),
-               0);
+    ShowCaller(
+        ExpandPercentCodes(
+            "|CL|08─── |15%PN |08── (|07?|08=|07Help|08) ─────────────── [|15%NN|08] ──── [|07■|08] ───|15"_cp),
+        0);
   KitCursor(6, 'L');
   DoorState.LineCount = 1;
   if (exporting) KitStuffKeys("\r");

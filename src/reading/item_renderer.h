@@ -28,11 +28,11 @@ inline constexpr int kItemLineSlots = 201;
 
 struct ItemRendererRecord {
   std::array<std::string, kItemLineSlots> Lines;  // slot 0 colour prefix, 1..200 the lines
-  int Foreground = 3;           // colours carried from line to line
+  int Foreground = 3;                             // colours carried from line to line
   int Background = 16;
-  bool Aborted = false;         // the space bar stopped the item
-  bool PauseDone = false;       // the reading pause is over (or a download was chosen)
-  bool ReReading = false;       // from the end-of-item prompt until Enter
+  bool Aborted = false;    // the space bar stopped the item
+  bool PauseDone = false;  // the reading pause is over (or a download was chosen)
+  bool ReReading = false;  // from the end-of-item prompt until Enter
   bool SingleItem = false;
   bool Export = false;
   // Export file (owned by the caller of BeginItemExport), written in large blocks.

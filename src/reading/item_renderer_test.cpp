@@ -1,9 +1,8 @@
 #include "reading/item_renderer.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "reading/reading_test_fixture.h"
 #include "terminal/text.h"
@@ -42,8 +41,8 @@ TEST_F(ItemTest, BuiltInHeaderThenLinesThenPrompt) {
   EXPECT_EQ(Show(), -1);
   const std::string out = Output();
   EXPECT_TRUE(InOrder(out, {"Item title", "Bellcast (v1.10) Release", "Written by : Sysop",
-                            "Date: 06/20/95", "News Status: (New)", "Baud: 38400",
-                            "Time: 10:30", "Hello John\r\n", "Second\r\n", "[0/0]", "\r\r\n\r\n"}));
+                            "Date: 06/20/95", "News Status: (New)", "Baud: 38400", "Time: 10:30",
+                            "Hello John\r\n", "Second\r\n", "[0/0]", "\r\r\n\r\n"}));
   EXPECT_FALSE(ItemRenderer.ReReading);
 }
 
@@ -60,7 +59,7 @@ TEST_F(ItemTest, HeaderTemplateReplacesTheBuiltInBox) {
 // The header sets the page line counter (template lines + 2, or 8 for the
 // built-in box); the first page therefore ends that much sooner.
 struct PageCase {
-  int template_lines;     // 0: the built-in header
+  int template_lines;  // 0: the built-in header
   uint8_t page_length;
   std::vector<int> pause_after;  // lines after which the pause prompt comes
 };
@@ -89,7 +88,7 @@ TEST_P(PageTest, PausePromptComesAtTheEndOfEachPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PageTest,
-                         ::testing::Values(PageCase{0, 10, {3, 12}},  // counter 8 at line 1
+                         ::testing::Values(PageCase{0, 10, {3, 12}},        // counter 8 at line 1
                                            PageCase{3, 6, {2, 7, 12, 17}},  // counter 5
                                            PageCase{1, 30, {}}));
 
@@ -198,8 +197,8 @@ TEST_F(ItemTest, QuestionMarkShowsTheHelpFileThenTheItemAgain) {
   Far().Answer(kPausePrompt, " ");
   Far().Answer(kPrompt, "\r");
   EXPECT_EQ(Show(), -1);
-  EXPECT_TRUE(InOrder(Output(), {"Body\r\n", kPrompt, "?\r\n\r\n", "Reader help text",
-                                 kPausePrompt, "Item title", "Body\r\n", kPrompt}));
+  EXPECT_TRUE(InOrder(Output(), {"Body\r\n", kPrompt, "?\r\n\r\n", "Reader help text", kPausePrompt,
+                                 "Item title", "Body\r\n", kPrompt}));
 }
 
 TEST_F(ItemTest, ColoursOfThePreviousLineCarryOver) {
@@ -241,7 +240,8 @@ TEST_F(ItemTest, ExportWritesHeaderAndTextWithoutCodes) {
       "Date: 06/20/95\r\n"
       "\xB3    \xF9  System News  \xF9   \xF9\xB3\xF9 News Status: (New)  Baud: 38400  "
       "Time: 10:30\r\n"
-      "\xC0" + rule25 + "\xC1" + rule51 + " \r\n" +
+      "\xC0" +
+      rule25 + "\xC1" + rule51 + " \r\n" +
       "Hello John Smith\r\n;FILE /tmp/x.zip\r\n;DISPLAY X.TXT\r\nEnd\r\n"
       "--- End of news item #1.\r\n";
   std::ifstream in(name, std::ios::binary);

@@ -1,9 +1,8 @@
 #include "reading/placeholders.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "reading/reading_test_fixture.h"
 #include "state/open_files.h"
@@ -32,8 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"|15@NT", "|15Hi there"},
         // A value overwrites as many characters as it has behind it.
         CodeCase{"@LB" + std::string(18, ' ') + "|07Date", "John Smith-Jones  |07Date "},
-        CodeCase{"@PO and on", "06/20/95"},
-        CodeCase{"@TL|07 rest", "10:30est "},
+        CodeCase{"@PO and on", "06/20/95"}, CodeCase{"@TL|07 rest", "10:30est "},
         CodeCase{"Baud @BD      |", "Baud 38400 | "},
         // @ST is put in without overwriting.
         CodeCase{"(@ST)", "(New) "},
@@ -74,13 +72,12 @@ TEST_P(Placeholders, AreFilledForTheCaller) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Placeholders,
-    ::testing::Values(
-        CodeCase{"Hi [FIRST] [LAST] ([HANDLE], [NAME])",
-                 "Hi John Smith (The Tester, John Smith)"},
-        CodeCase{"[TIMELEFT] min, [BAUD] bps, call [CALLS], node [NODE], [ENV]",
-                 "59 min, 38400 bps, call 12, node 3, Linux v6.1"},
-        CodeCase{"[name] [Handle] [NAME", "[name] [Handle] [NAME"},
-        CodeCase{"[[NAME]][NAME]", "[John Smith]John Smith"}));
+    ::testing::Values(CodeCase{"Hi [FIRST] [LAST] ([HANDLE], [NAME])",
+                               "Hi John Smith (The Tester, John Smith)"},
+                      CodeCase{"[TIMELEFT] min, [BAUD] bps, call [CALLS], node [NODE], [ENV]",
+                               "59 min, 38400 bps, call 12, node 3, Linux v6.1"},
+                      CodeCase{"[name] [Handle] [NAME", "[name] [Handle] [NAME"},
+                      CodeCase{"[[NAME]][NAME]", "[John Smith]John Smith"}));
 
 TEST_F(ReadingTest, ANameWithoutBlankIsAllFirstName) {
   RenegadeUser.RealName = "ZORRO";

@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr int kNoUnreadString = 1;    // "There are no unread news bulletins."
-constexpr int kReadDoneString = 4;    // "News reading complete."
+constexpr int kNoUnreadString = 1;  // "There are no unread news bulletins."
+constexpr int kReadDoneString = 4;  // "News reading complete."
 
 // The caller's record is read again for every line with placeholders: USERS.DAT
 // is opened once more for the mode. Without it the run ends at once, silently.

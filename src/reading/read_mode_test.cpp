@@ -20,8 +20,8 @@ class ReadTest : public ReadingTest {
   // new but beyond the caller's access, posted on the day of the last call.
   void SixItems() {
     std::vector<NewsItemRecord> items = {
-        Item("Fresh news", "06/20/95"),       Item("Old news", "01/10/95"),
-        Item("Every time", "01/10/95"),       Item("Deleted news", "06/20/95"),
+        Item("Fresh news", "06/20/95"),          Item("Old news", "01/10/95"),
+        Item("Every time", "01/10/95"),          Item("Deleted news", "06/20/95"),
         Item("Secret news", "06/20/95", "S200"), Item("Same day", "06/15/95")};
     items[2].EveryTime = true;
     items[3].Deleted = true;
@@ -70,14 +70,18 @@ TEST_P(ReadSelection, ShowsTheSelectedItemsInOrderAndCloses) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadSelection,
     ::testing::Values(
-        SelectionCase{"06/15/95", false, {"Fresh news", "Every time", "Same day"},
-                      {"New", "Old", "New"}},
+        SelectionCase{
+            "06/15/95", false, {"Fresh news", "Every time", "Same day"}, {"New", "Old", "New"}},
         // A first call (last call reset to 01/01/80) makes everything new.
-        SelectionCase{"01/01/80", false, {"Fresh news", "Old news", "Every time", "Same day"},
+        SelectionCase{"01/01/80",
+                      false,
+                      {"Fresh news", "Old news", "Every time", "Same day"},
                       {"New", "New", "New", "New"}},
         SelectionCase{"12/31/95", false, {"Every time"}, {"Old"}},
         // /I shows every readable, undeleted item; the status still follows the dates.
-        SelectionCase{"12/31/95", true, {"Fresh news", "Old news", "Every time", "Same day"},
+        SelectionCase{"12/31/95",
+                      true,
+                      {"Fresh news", "Old news", "Every time", "Same day"},
                       {"Old", "Old", "Old", "Old"}}));
 
 struct NothingCase {
@@ -99,7 +103,8 @@ TEST_P(ReadNothing, SaysSoWithTheBoardsNameWithoutBanner) {
   }
   EXPECT_EQ(Run([] { ReadMode(); }), 0);
   const std::string out = Output();
-  EXPECT_TRUE(InOrder(out, {"\f", "There are no unread news bulletins.  Returning to Test Board.\r\n"}))
+  EXPECT_TRUE(
+      InOrder(out, {"\f", "There are no unread news bulletins.  Returning to Test Board.\r\n"}))
       << GetParam().name;
   EXPECT_EQ(out.find(kBannerTitle), std::string::npos);
   EXPECT_EQ(out.find(kPausePrompt), std::string::npos);
@@ -135,17 +140,17 @@ TEST_F(ReadTest, PlaceholdersShowTheCallersRecordAsItIsNow) {
 TEST_F(ReadTest, ReRead_RShowsTheSameItemAgainWithoutItsReadingPause) {
   Database({Item("First", "06/20/95"), Item("Second", "06/20/95")},
            {{"One", ";DELAY 2", "Two"}, {"Three"}});
-  Far().Answer(kPausePrompt, " ");      // before the first item
+  Far().Answer(kPausePrompt, " ");  // before the first item
   Far().Answer("Complete.", "");
-  Far().Answer(kPausePrompt, " ");      // after the ;DELAY countdown
+  Far().Answer(kPausePrompt, " ");  // after the ;DELAY countdown
   Far().Answer("[1/2]", "r");
   Far().Answer("[1/2]", "\r");
   Far().Answer("[2/2]", "\r");
   EXPECT_EQ(Run([] { ReadMode(); }), 0);
   const std::string out = Output();
   EXPECT_TRUE(InOrder(out, {"First", "One\r\n", "Reading Pause", "Two\r\n", "[1/2]", "R\r\n\r\n",
-                            "First", "One\r\n", "Two\r\n", "[1/2]", "Second", "Three\r\n",
-                            "[2/2]", "News reading complete."}));
+                            "First", "One\r\n", "Two\r\n", "[1/2]", "Second", "Three\r\n", "[2/2]",
+                            "News reading complete."}));
   EXPECT_EQ(Count(out, "Reading Pause"), 1u);
   EXPECT_EQ(Count(out, kPausePrompt), 2u);
 }

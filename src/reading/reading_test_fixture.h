@@ -7,11 +7,10 @@
 // instead of hanging the test.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -49,7 +48,9 @@ class FarEnd {
   explicit FarEnd(int fd) : fd_(fd) {}
   ~FarEnd() { Stop(); }
   // When `text` has arrived (after the text of the step before), send `keys`.
-  void Answer(std::string text, std::string keys) { steps_.push_back({std::move(text), std::move(keys)}); }
+  void Answer(std::string text, std::string keys) {
+    steps_.push_back({std::move(text), std::move(keys)});
+  }
   void Start() {
     thread_ = std::thread([this] { Run(); });
   }
@@ -206,7 +207,8 @@ class ReadingTest : public ::testing::Test {
   }
 
   // Writes the index and the text file (runs in order from line 0) and opens them.
-  void Database(std::vector<NewsItemRecord> items, const std::vector<std::vector<std::string>>& texts) {
+  void Database(std::vector<NewsItemRecord> items,
+                const std::vector<std::vector<std::string>>& texts) {
     std::string index, text;
     uint16_t line = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -282,8 +284,9 @@ inline ::testing::AssertionResult InOrder(const std::string& text,
   for (const std::string& part : parts) {
     const std::size_t at = text.find(part, from);
     if (at == std::string::npos)
-      return ::testing::AssertionFailure() << "\"" << part << "\" missing after offset " << from
-                                           << " in:\n" << text;
+      return ::testing::AssertionFailure()
+             << "\"" << part << "\" missing after offset " << from << " in:\n"
+             << text;
     from = at + part.size();
   }
   return ::testing::AssertionSuccess();

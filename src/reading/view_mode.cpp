@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr int kNoItemsString = 0;    // "There are currently no available news items."
-constexpr int kViewDoneString = 2;   // "News view complete."
+constexpr int kNoItemsString = 0;   // "There are currently no available news items."
+constexpr int kViewDoneString = 2;  // "News view complete."
 constexpr std::size_t kTitleWidth = 19;
 constexpr std::size_t kAcsWidth = 10;
 
@@ -51,7 +51,8 @@ void ShowListTop() {
     ShowCaller("|16|03", 0);
     ShowCaller(Rule("|15", "▄"_cp), 1);
     ShowCaller(
-        "|23|15 Item #  |00News Title            |08Author                    |10Security    |02 Date     |16",
+        "|23|15 Item #  |00News Title            |08Author                    |10Security    |02 "
+        "Date     |16",
         1);
     ShowCaller(Rule("|08", "▀"_cp), 1);
   }

@@ -28,15 +28,15 @@ class ViewTest : public ReadingTest {
   void FourItems() {
     NewsItemRecord fourth = Item("A title of twenty-five ch", "06/21/95", "S10|S20|S30");
     fourth.Author = "MARGARET ELIZABETH WORTHINGTON";
-    Database({Item("First item", "06/20/95"), Item("Hidden one", "06/20/95", "S200"),
-              Item("Hidden two", "06/20/95", "S200"), fourth},
-             {{"Record one text"}, {"Record two text"}, {"Record three text"},
-              {"Record four text"}});
+    Database(
+        {Item("First item", "06/20/95"), Item("Hidden one", "06/20/95", "S200"),
+         Item("Hidden two", "06/20/95", "S200"), fourth},
+        {{"Record one text"}, {"Record two text"}, {"Record three text"}, {"Record four text"}});
   }
 };
 
-const std::string kLineOne = "    1" + Blanks(4) + "First item" + Blanks(12) + "Sysop" + Blanks(21) +
-                             "S10" + Blanks(10) + "06/20/95\r\n";
+const std::string kLineOne = "    1" + Blanks(4) + "First item" + Blanks(12) + "Sysop" +
+                             Blanks(21) + "S10" + Blanks(10) + "06/20/95\r\n";
 // A cut title, an author that pushes the access column right, a "|" shown as it is.
 const std::string kLineTwo = "    2" + Blanks(4) + "A title of twenty-f" + Blanks(3) +
                              "Margaret Elizabeth Worthington" + "S10|S20|S3" + "06/21/95\r\n";
@@ -48,11 +48,10 @@ TEST_F(ViewTest, ListsReadableItemsAndListNumberTwoShowsRecordFour) {
   Far().Answer(kSelect, "q\r");
   EXPECT_EQ(Run([] { ViewMode(); }), 0);
   const std::string out = Output();
-  EXPECT_TRUE(InOrder(out, {kTitleLine, kColumnTitles, kLineOne, kLineTwo, kSelect,
-                            "[Q,1-2]: ", "2\r\n\r\n", "A title of twenty-five ch",
-                            "Record four text\r\n", "[view]", kLineOne, kLineTwo, kSelect,
-                            "Q\r\n\r\n", "\f",
-                            "News view complete.  Returning to Test Board.\r\n"}));
+  EXPECT_TRUE(InOrder(
+      out, {kTitleLine, kColumnTitles, kLineOne, kLineTwo, kSelect, "[Q,1-2]: ", "2\r\n\r\n",
+            "A title of twenty-five ch", "Record four text\r\n", "[view]", kLineOne, kLineTwo,
+            kSelect, "Q\r\n\r\n", "\f", "News view complete.  Returning to Test Board.\r\n"}));
   EXPECT_EQ(out.find("Hidden"), std::string::npos);
   EXPECT_EQ(out.find("Record one text"), std::string::npos);
   EXPECT_EQ(Count(out, kLineOne), 2u);
@@ -86,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TopCase{{"VIEW"}, {kTitleLine, kColumnTitles}, {"Our own top screen"}},
         // /R: the "─" rule follows the title lines directly.
-        TopCase{{"VIEW", "/R"}, {kTitleLine, "\r\n\r\n" + kRule + "\r\n" + kLineOne}, {kColumnTitles}},
+        TopCase{
+            {"VIEW", "/R"}, {kTitleLine, "\r\n\r\n" + kRule + "\r\n" + kLineOne}, {kColumnTitles}},
         TopCase{{"VIEW", "/I:TOP"}, {"Our own top screen", kColumnTitles}, {kTitleLine}}));
 
 TEST_F(ViewTest, AnythingButANumberInRangeAsksAgain) {
