@@ -146,14 +146,15 @@ TEST(HarnessSelfTest, ClosingTheFarEndIsSeenByTheProgram) {
 }
 
 TEST(HarnessSelfTest, HandsTheLineToAPeerAndTakesItBack) {
-  RunOptions o = Program("/bin/sh", {"-c", "echo ping; read answer; echo \"heard:$answer\"; read x"});
+  RunOptions o =
+      Program("/bin/sh", {"-c", "echo ping; read answer; echo \"heard:$answer\"; read x"});
   o.channel = Channel::Socket;
   Session run(o);
   ASSERT_TRUE(run.WaitForBytes("ping\n"));
   int code = -1;
   std::string peer_err;
-  ASSERT_TRUE(run.HandOver({"/bin/sh", "-c", "echo pong; read l; echo peer-saw:$l >&2"}, "",
-                           &code, &peer_err));
+  ASSERT_TRUE(run.HandOver({"/bin/sh", "-c", "echo pong; read l; echo peer-saw:$l >&2"}, "", &code,
+                           &peer_err));
   EXPECT_EQ(code, 0);
   EXPECT_EQ(peer_err, "peer-saw:heard:pong\n");
   run.Send("done\n");
