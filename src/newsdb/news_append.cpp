@@ -59,9 +59,7 @@ std::vector<std::string> CutLines(const std::vector<std::string>& lines, std::si
 int64_t PrepareAppendPoint(int fd, int32_t lines, std::string& prefix) {
   TextLineReader reader;
   StartTextLines(reader, fd);
-  std::string line;
-  while (reader.LinesConsumed < lines && ReadTextLine(reader, line, TextFileName)) {
-  }
+  SkipTextLines(reader, lines, TextFileName);
   const int64_t size = FileSize(fd, TextFileName);
   int64_t offset = TextLineOffset(reader);
   if (reader.LinesConsumed >= lines) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "newsdb/news_database.h"
 #include "platform/ending.h"
@@ -68,17 +69,42 @@ bool ReadTextLine(TextLineReader& r, std::string& line, const std::string& file_
   return true;
 }
 
+bool SkipTextLines(TextLineReader& r, int32_t count, const std::string& file_name) {
+  if (r.Fd < 0) return r.LinesConsumed >= count;
+  while (r.LinesConsumed < count) {
+    if (r.Used >= r.Buffer.size() && !Refill(r, file_name)) break;
+    const char* start = r.Buffer.data() + r.Used;
+    const std::size_t left = r.Buffer.size() - r.Used;
+    const void* lf = std::memchr(start, '\n', left);
+    const void* eof = r.StopAtCtrlZ ? std::memchr(start, 0x1A, left) : nullptr;
+    if (eof != nullptr && (lf == nullptr || eof < lf)) {
+      std::string line;
+      return ReadTextLine(r, line, file_name) && r.LinesConsumed >= count;
+    }
+    if (lf == nullptr) {
+      // The line goes on past the buffer: keep only its last byte (ReadTextLine
+      // needs nothing of it but that a line has begun).
+      if (r.AtEnd) break;
+      r.Used = r.Buffer.size() - 1;
+      if (!Refill(r, file_name)) break;
+      ++r.Used;
+      continue;
+    }
+    r.Used = static_cast<std::size_t>(static_cast<const char*>(lf) - r.Buffer.data()) + 1;
+    ++r.LinesConsumed;
+  }
+  if (r.LinesConsumed >= count) return true;
+  std::string line;  // a last line without a line end still counts
+  if (ReadTextLine(r, line, file_name) && r.LinesConsumed >= count) return true;
+  return false;
+}
+
 std::vector<std::string> ReadLineRun(TextLineReader& r, int32_t first, int32_t count,
                                      const std::string& file_name) {
   std::vector<std::string> lines;
   if (r.LinesConsumed > first) return lines;
   std::string line;
-  while (r.LinesConsumed < first) {
-    if (!ReadTextLine(r, line, file_name)) {
-      r.LinesConsumed = first;  // past the end: the missing lines count as read
-      break;
-    }
-  }
+  if (!SkipTextLines(r, first, file_name)) r.LinesConsumed = first;  // missing lines count as read
   for (int32_t i = 0; i < count; ++i) {
     if (!ReadTextLine(r, line, file_name)) {
       line.clear();

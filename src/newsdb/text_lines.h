@@ -22,6 +22,9 @@ void StartTextLines(TextLineReader& reader, int fd);
 // The next line, cut to 255 characters; false at the end of the text. A read
 // error ends the run through FatalIoError with file_name.
 bool ReadTextLine(TextLineReader& reader, std::string& line, const std::string& file_name);
+// Skips lines until `count` lines are consumed or the text ends; true when it
+// got there.
+bool SkipTextLines(TextLineReader& reader, int32_t count, const std::string& file_name);
 // Skips lines until `first` lines are consumed, then reads `count` lines; lines
 // missing at the end come back empty. When the reader is already past `first`
 // the run comes back empty (a forward pass never goes back).
