@@ -1,0 +1,116 @@
+// ADD at the sysop's console and from a scheduler (stdout a pipe).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/e2e_harness.h"
+
+namespace {
+
+using e2e::Channel;
+using e2e::Rule;
+using e2e::RunOptions;
+using e2e::Session;
+
+class AddTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(board_.HasSample()) << board_.SampleError();
+    ASSERT_TRUE(e2e::CreateConfiguration(board_));
+    board_.WriteFile("NEWS.TXT", "First line.\r\nSecond line.\r\n");
+  }
+  // ADD under faketime's clock, the arguments split at blanks as a board's
+  // batch file passes them.
+  RunOptions Add(std::vector<std::string> args) {
+    RunOptions o;
+    o.binary = "/usr/bin/faketime";
+    o.args = {"1996-08-14 09:05:00", e2e::BinaryPath(), "ADD"};
+    o.args.insert(o.args.end(), args.begin(), args.end());
+    o.cwd = board_.Path();
+    o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";  // libfaketime is preloaded
+    return o;
+  }
+  e2e::TempBoard board_;
+};
+
+std::vector<std::string> StatusScreen(const std::vector<std::string>& values) {
+  return {
+      Rule(78),
+      "   |07[|15News Message Status|07]",
+      Rule(78),
+      "|03              Title: |11" + values[0],
+      "|03           Security: |11" + values[1],
+      "|03          Abortable: |11|11" + values[2],
+      "|03          Everytime: |11|11" + values[3],
+      "|03Days Until Deletion: |11" + values[4],
+      "|03    Pauses & Delays: |11" + values[5],
+      "|03            Left by: |11" + values[6],
+      "|03          Posted on: |11" + values[7],
+      Rule(78),
+      "|09   ■ |11News item saved.",
+      Rule(78) + "|07",
+      "",
+      "|CL|09■ |11Closing files.  Thanks for choosing Bellcast.|07",
+  };
+}
+
+TEST_F(AddTest, ThePostedItemsStatusAtTheConsole) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Case> cases = {
+      {"configured defaults",
+       {"NEWS.TXT"},
+       {"Auto-posted through Bellcast v1.21 Beta-01", "s50", "Yes", "No", "7", "5", "Samuel Sample",
+        "08/14/96 at 09:05"}},
+      {"every switch",
+       {"NEWS.TXT", "/T:\"Network", "outage", "tonight\"", "/S:s20", "/K:300", "/D:0", "/A:N",
+        "/E:y", "/F:\"Jane", "Doe\""},
+       {"Network outage tonight", "S20", "No", "Yes", "44", "0", "Jane Doe", "08/14/96 at 09:05"}},
+  };
+  size_t records = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session run(Add(c.args));
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.ExitCode(), 0);
+    EXPECT_EQ(run.Term().Row(6), "");
+    EXPECT_TRUE(e2e::RowsShow(run.Term(), 7, StatusScreen(c.shown)));
+    ++records;
+    EXPECT_EQ(board_.ReadFile("BELLCAST.IDX").size(), records * 154);
+  }
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"),
+            "First line.\r\nSecond line.\r\nFirst line.\r\nSecond line.\r\n");
+}
+
+TEST_F(AddTest, AMissingFilePostsNothing) {
+  Session run(Add({"NOSUCH.TXT"}));
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_TRUE(e2e::RowsShow(run.Term(), 7,
+                            {"|CL|15Autopost error |08- |07File not found.|03", "",
+                             "|CL|09■ |11Closing files.  Thanks for choosing Bellcast.|07"}));
+  EXPECT_EQ(board_.ReadFile("BELLCAST.IDX"), "");
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), "");
+}
+
+TEST_F(AddTest, FromASchedulerTheLogReadsAsPlainLines) {
+  RunOptions o = Add({"NEWS.TXT", "/T:\"Nightly", "report\""});
+  o.channel = Channel::Pipe;
+  Session run(o);
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  const std::string& log = run.Output();
+  EXPECT_NE(log.find("              Title: Nightly report\n"), std::string::npos)
+      << run.Transcript();
+  EXPECT_NE(log.find("News item saved."), std::string::npos) << run.Transcript();
+  EXPECT_NE(log.find("Closing files.  Thanks for choosing Bellcast."), std::string::npos)
+      << run.Transcript();
+  EXPECT_EQ(log.find('\x1b'), std::string::npos) << run.Transcript();
+  EXPECT_EQ(log.find("|11"), std::string::npos) << run.Transcript();
+}
+
+}  // namespace
