@@ -64,6 +64,10 @@ struct PageCase {
   std::vector<int> pause_after;  // lines after which the pause prompt comes
 };
 
+void PrintTo(const PageCase& c, std::ostream* os) {
+  *os << c.template_lines << " template lines, page length " << int{c.page_length};
+}
+
 class PageTest : public ItemTest, public ::testing::WithParamInterface<PageCase> {};
 
 TEST_P(PageTest, PausePromptComesAtTheEndOfEachPage) {
@@ -127,6 +131,10 @@ struct HangUpCase {
   bool single_item;
   bool hangs_up;
 };
+
+void PrintTo(const HangUpCase& c, std::ostream* os) {
+  *os << "special " << c.special_acs << (c.single_item ? ", single item" : "");
+}
 
 class HangUpTest : public ItemTest, public ::testing::WithParamInterface<HangUpCase> {};
 

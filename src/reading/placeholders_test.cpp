@@ -16,6 +16,8 @@ struct CodeCase {
   std::string expected;
 };
 
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class HeaderCodes : public ReadingTest, public ::testing::WithParamInterface<CodeCase> {};
 
 TEST_P(HeaderCodes, ReplaceAndOverwrite) {

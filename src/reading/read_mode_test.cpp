@@ -39,6 +39,10 @@ struct SelectionCase {
   std::vector<std::string> statuses;  // the header's news status of each
 };
 
+void PrintTo(const SelectionCase& c, std::ostream* os) {
+  *os << "last call " << c.last_call << (c.ignore_dates ? " with /I" : "");
+}
+
 class ReadSelection : public ReadTest, public ::testing::WithParamInterface<SelectionCase> {};
 
 TEST_P(ReadSelection, ShowsTheSelectedItemsInOrderAndCloses) {
@@ -88,6 +92,8 @@ struct NothingCase {
   const char* name;
   bool items;
 };
+
+void PrintTo(const NothingCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadNothing : public ReadTest, public ::testing::WithParamInterface<NothingCase> {};
 

@@ -63,6 +63,10 @@ struct TopCase {
   std::vector<std::string> absent;
 };
 
+void PrintTo(const TopCase& c, std::ostream* os) {
+  for (const std::string& a : c.arguments) *os << a << " ";
+}
+
 class ViewTop : public ViewTest, public ::testing::WithParamInterface<TopCase> {};
 
 TEST_P(ViewTop, TitleLinesTopFileAndColumnTitles) {
