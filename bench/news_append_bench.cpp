@@ -4,9 +4,8 @@
 // the record. The argument is the number of text lines already in the
 // database (up to the 65535-line limit); the aim is an append well below what a
 // sysop would notice (a few milliseconds) even for a full database.
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,7 +30,8 @@ void BuildDatabase(int lines) {
     r.StoredLines = r.LineCount = static_cast<uint8_t>(n);
     const NewsItemBytes b = EncodeNewsItem(r);
     index.append(reinterpret_cast<const char*>(b.data()), b.size());
-    for (int i = 0; i < n; ++i) text += "|11A line of news text, about sixty characters long, more or less.\r\n";
+    for (int i = 0; i < n; ++i)
+      text += "|11A line of news text, about sixty characters long, more or less.\r\n";
     done += n;
   }
   std::ofstream("BELLCAST.IDX", std::ios::binary) << index;

@@ -1,10 +1,9 @@
 // ADD through the real program on a sample board: the exact record under a
 // fixed clock, and many runs posting at the same time.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 

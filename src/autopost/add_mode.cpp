@@ -74,11 +74,11 @@ void FillItem(std::string_view date, std::string_view time) {
   NewsItem = NewsItemRecord{};
   NewsItem.PostDate = CutTo(date, kPostDateMax);
   NewsItem.PostTime = CutTo(time, kPostTimeMax);
-  NewsItem.Title = CutTo(SwitchPresent("T") ? QuotedSwitchValue("T") : NewsConfig.DefaultTitle,
-                         kTitleMax);
+  NewsItem.Title =
+      CutTo(SwitchPresent("T") ? QuotedSwitchValue("T") : NewsConfig.DefaultTitle, kTitleMax);
   const std::string author = SwitchPresent("F") ? CutTo(QuotedSwitchValue("F"), kAuthorMax) : "";
-  NewsItem.ReadAcs = CutTo(SwitchPresent("S") ? SwitchValue("S") : NewsConfig.DefaultReadAcs,
-                           kReadAcsMax);
+  NewsItem.ReadAcs =
+      CutTo(SwitchPresent("S") ? SwitchValue("S") : NewsConfig.DefaultReadAcs, kReadAcsMax);
   NewsItem.DeletionDays =
       LowByte(SwitchPresent("K") ? SwitchValue("K") : NewsConfig.DefaultDeletionDays);
   NewsItem.PauseSeconds = LowByte(SwitchPresent("D") ? SwitchValue("D") : NewsConfig.DefaultPause);

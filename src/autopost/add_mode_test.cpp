@@ -66,7 +66,8 @@ TEST(AddMode, DefaultsGiveThisRecordAndTheseLinesByteForByte) {
 
   const std::string screen = ConsoleText();
   for (const char* row :
-       {"   [News Message Status]", "              Title: Auto-posted through Bellcast v1.21 Beta-01",
+       {"   [News Message Status]",
+        "              Title: Auto-posted through Bellcast v1.21 Beta-01",
         "           Security: s50", "          Abortable: Yes", "          Everytime: No",
         "Days Until Deletion: 7", "    Pauses & Delays: 5", "            Left by: Sysop Sam",
         "          Posted on: 01/08/96 at 10:30", "News item saved.",
@@ -85,16 +86,28 @@ TEST(AddMode, SwitchesTable) {
   const Case cases[] = {
       {{"/T:\"Hello\"", "/K:3"}, "Hello", "Sysop Sam", "s50", 3, 5, true, false},
       {{"/T:\"A", "B\""}, "A B", "Sysop Sam", "s50", 7, 5, true, false},
-      {{"/T:\"Network", "outage", "tonight\""}, "Network outage tonight", "Sysop Sam", "s50", 7, 5,
-       true, false},
+      {{"/T:\"Network", "outage", "tonight\""},
+       "Network outage tonight",
+       "Sysop Sam",
+       "s50",
+       7,
+       5,
+       true,
+       false},
       {{"/S:s20"}, dflt, "Sysop Sam", "S20", 7, 5, true, false},
       {{"/K:300", "/D:0"}, dflt, "Sysop Sam", "s50", 44, 0, true, false},
       {{"/D:x9"}, dflt, "Sysop Sam", "s50", 7, 0, true, false},
       {{"/A:No", "-e:yes"}, dflt, "Sysop Sam", "s50", 7, 5, false, true},
       {{"/A:maybe", "/E:"}, dflt, "Sysop Sam", "s50", 7, 5, true, false},
       {{"/F:\"Jane", "Doe\""}, dflt, "Jane Doe", "s50", 7, 5, true, false},
-      {{"/T:\"" + std::string(70, 't') + "\""}, std::string(60, 't'), "Sysop Sam", "s50", 7, 5,
-       true, false},
+      {{"/T:\"" + std::string(70, 't') + "\""},
+       std::string(60, 't'),
+       "Sysop Sam",
+       "s50",
+       7,
+       5,
+       true,
+       false},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"ADD", "NEWS.TXT"};
@@ -162,8 +175,9 @@ TEST(AddMode, LongAndEmptyFiles) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].StoredLines, c.posted);
     EXPECT_EQ(ReadLines().size(), static_cast<std::size_t>(c.posted));
-    const bool notice = ConsoleText().find("The file has 250 lines; only the first 200 were posted.") !=
-                        std::string::npos;
+    const bool notice =
+        ConsoleText().find("The file has 250 lines; only the first 200 were posted.") !=
+        std::string::npos;
     EXPECT_EQ(notice, c.notice) << ConsoleText();
   }
 }

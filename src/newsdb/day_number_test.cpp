@@ -10,16 +10,16 @@ TEST(DayNumber, Table) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"01/01/96", 1 + 31 + 35040},   // 35072
-      {"12/31/95", 31 + 372 + 34675}, // 35078: later in the calendar, larger here
+      {"01/01/96", 1 + 31 + 35040},    // 35072
+      {"12/31/95", 31 + 372 + 34675},  // 35078: later in the calendar, larger here
       {"01/08/96", 35079},
       {"01/09/96", 35080},
       {"01/01/80", 1 + 31 + 29200},
-      {"01/01/00", 32},               // the year 00 is below every year 01..99
+      {"01/01/00", 32},  // the year 00 is below every year 01..99
       {"12/31/99", 31 + 372 + 36135},
-      {"ab/01/96", 1 + 35040},        // a damaged piece counts 0
+      {"ab/01/96", 1 + 35040},  // a damaged piece counts 0
       {"01/xx/96", 31 + 35040},
-      {"01/01/9", 32 + 365 * 9},      // a short year is read as it stands
+      {"01/01/9", 32 + 365 * 9},  // a short year is read as it stands
       {"", 0},
       {"07", 7 * 31},
   };

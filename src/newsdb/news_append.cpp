@@ -45,8 +45,8 @@ void FollowCurrentGeneration() {
 }
 
 std::vector<std::string> CutLines(const std::vector<std::string>& lines, std::size_t max_lines) {
-  std::vector<std::string> out(lines.begin(),
-                               lines.begin() + static_cast<long>(std::min(lines.size(), max_lines)));
+  std::vector<std::string> out(
+      lines.begin(), lines.begin() + static_cast<long>(std::min(lines.size(), max_lines)));
   for (std::string& line : out)
     if (line.size() > kMaxTextLineLength) line.resize(kMaxTextLineLength);
   return out;

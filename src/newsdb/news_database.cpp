@@ -35,7 +35,8 @@ void CreateBothEmpty() {
   const int text = index < 0 ? -1 : CreateEmpty(TextPath(), O_WRONLY);
   if (index < 0 || text < 0) {
     if (index >= 0) close(index);
-    ShowLocal("|08> |15" + ProperCase(TextFileName) + "|07 is bad or invalid.  Please try again.", 1);
+    ShowLocal("|08> |15" + ProperCase(TextFileName) + "|07 is bad or invalid.  Please try again.",
+              1);
     EndProgram(0);
   }
   close(text);
@@ -47,12 +48,13 @@ void CreateMissingText() {
   const int text = CreateEmpty(TextPath(), O_WRONLY);
   const bool failed = text < 0 || ftruncate(NewsDatabase.IndexFd, 0) != 0;
   if (text >= 0) close(text);
-  ShowLocal("|08> |15" + ProperCase("Bellcast") + ".dat |07data file missing.  Attempting to create ...",
-            1);
+  ShowLocal(
+      "|08> |15" + ProperCase("Bellcast") + ".dat |07data file missing.  Attempting to create ...",
+      1);
   plat::Delay(1000);
   if (failed) {
-    ShowLocal("|08> |07Error accessing file:  Perhaps you used a file extension.  Please try again.",
-              1);
+    ShowLocal(
+        "|08> |07Error accessing file:  Perhaps you used a file extension.  Please try again.", 1);
     EndProgram(0);
   }
 }

@@ -30,9 +30,9 @@
 
 #include "newsdb/text_lines.h"
 
-inline constexpr int kMaxItemLines = 200;      // lines of one item (the reading and editing buffers)
+inline constexpr int kMaxItemLines = 200;  // lines of one item (the reading and editing buffers)
 inline constexpr std::size_t kMaxTextLineLength = 255;  // characters of one text line
-inline constexpr int32_t kLastFirstLine = 65535; // NewsItem.FirstLine holds 16 bits
+inline constexpr int32_t kLastFirstLine = 65535;        // NewsItem.FirstLine holds 16 bits
 
 struct NewsDatabaseRecord {
   int IndexFd = -1;            // the index, open for reading and writing

@@ -19,7 +19,8 @@ std::string TextPath() { return plat::ResolvePath(TextFileName); }
 
 std::string IndexSidecarPath(std::string_view extension) {
   std::string base = IndexFileName;
-  if (base.size() >= 4 && base.compare(base.size() - 4, 4, ".IDX") == 0) base.resize(base.size() - 4);
+  if (base.size() >= 4 && base.compare(base.size() - 4, 4, ".IDX") == 0)
+    base.resize(base.size() - 4);
   return plat::ResolvePath(base + std::string(extension));
 }
 
@@ -41,7 +42,8 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 bool IsSameFile(int fd, const std::string& path) {
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   if (fd < 0 || fstat(fd, &a) != 0 || stat(path.c_str(), &b) != 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

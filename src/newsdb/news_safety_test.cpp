@@ -1,7 +1,6 @@
 // The database's safety rules under several processes, crashes and full disks.
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <map>
@@ -99,9 +98,9 @@ std::vector<std::string> LongLines(const std::string& tag, int count) {
 class CrashSafety : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteDatabase({Item("a"), Item("expired", "01/01/95", 3), Item("b", "01/01/96", 0, true),
-                   Item("c")},
-                  {LongLines("A", 3), LongLines("E", 2), LongLines("B", 4), LongLines("C", 5)});
+    WriteDatabase(
+        {Item("a"), Item("expired", "01/01/95", 3), Item("b", "01/01/96", 0, true), Item("c")},
+        {LongLines("A", 3), LongLines("E", 2), LongLines("B", 4), LongLines("C", 5)});
     gen_.old_index = ReadBytes("BELLCAST.IDX");
     gen_.old_text = ReadBytes("BELLCAST.DAT");
     const int status = WaitChild(ForkRun({"PACK"}, [] { PackNewsDatabaseOn("01/02/96"); }));

@@ -58,7 +58,8 @@ void MarkExpired(int index, int32_t count, int32_t today) {
   for (int32_t k = 0; k < count; ++k) {
     NewsItemBytes bytes = ReadRaw(index, k);
     const NewsItemRecord item = DecodeNewsItem(bytes);
-    const bool expires = item.DeletionDays != 0 && DayNumber(item.PostDate) + item.DeletionDays < today;
+    const bool expires =
+        item.DeletionDays != 0 && DayNumber(item.PostDate) + item.DeletionDays < today;
     if (expires) {
       bytes[kDeleted] = 1;
       WriteRaw(index, k, bytes);
@@ -76,7 +77,8 @@ bool PackNewsDatabaseOn(std::string_view today_mmddyy) {
   int index = OpenFile(IndexPath(), O_RDWR);
   if (index < 0 && errno != ENOENT && errno != ENOTDIR) FatalIoError(errno, IndexFileName);
   if (index < 0) {
-    ShowLocal(std::string("|09    ■ |11The specified datafile does not exist. ("_cp) + IndexFileName + ")",
+    ShowLocal(std::string("|09    ■ |11The specified datafile does not exist. ("_cp) +
+                  IndexFileName + ")",
               1);
     return false;
   }

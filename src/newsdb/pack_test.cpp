@@ -52,10 +52,9 @@ TEST(Pack, TheYearTurnQuirkIsKept) {
 
 TEST(Pack, DeletedItemsAreDroppedAndTheRestIsContiguousFromLineZero) {
   TempFolder folder({"PACK"});
-  WriteDatabase({Item("a", "01/01/96", 0, true), Item("b"), Item("c", "01/01/96", 0, true),
-                 Item("d")},
-                {NumberedLines("A", 3), NumberedLines("B", 2), NumberedLines("C", 4),
-                 NumberedLines("D", 5)});
+  WriteDatabase(
+      {Item("a", "01/01/96", 0, true), Item("b"), Item("c", "01/01/96", 0, true), Item("d")},
+      {NumberedLines("A", 3), NumberedLines("B", 2), NumberedLines("C", 4), NumberedLines("D", 5)});
   ASSERT_TRUE(PackNewsDatabaseOn("01/02/96"));
   const auto items = ReadIndex();
   ASSERT_EQ(items.size(), 2u);

@@ -9,11 +9,11 @@
 
 struct TextLineReader {
   int Fd = -1;
-  int64_t NextRead = 0;        // file offset of the first byte not yet in Buffer
-  std::string Buffer;          // bytes read ahead
-  std::size_t Used = 0;        // bytes of Buffer consumed
-  int32_t LinesConsumed = 0;   // lines read since the start
-  bool StopAtCtrlZ = false;    // a Ctrl-Z ends the text (DOS text files)
+  int64_t NextRead = 0;       // file offset of the first byte not yet in Buffer
+  std::string Buffer;         // bytes read ahead
+  std::size_t Used = 0;       // bytes of Buffer consumed
+  int32_t LinesConsumed = 0;  // lines read since the start
+  bool StopAtCtrlZ = false;   // a Ctrl-Z ends the text (DOS text files)
   bool AtEnd = false;
 };
 

@@ -29,7 +29,8 @@ TEST(TextLines, SkippingAgreesWithReading) {
                                 "a\nb\n\n\nc\n",
                                 big + "\r\nx\r\n" + big,
                                 "a\r\n" + big + big + "\r\nz",
-                                "a\r\nb\x1A" "c\r\nd\r\n"};
+                                "a\r\nb\x1A"
+                                "c\r\nd\r\n"};
   for (const std::string& input : inputs)
     for (bool ctrl_z : {false, true})
       for (int32_t count = 0; count <= 5; ++count) {

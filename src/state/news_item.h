@@ -19,20 +19,20 @@ inline constexpr std::size_t kNewsItemSize = 154;
 using NewsItemBytes = std::array<uint8_t, kNewsItemSize>;
 
 struct NewsItemRecord {
-  std::string Title;          // at most 60
-  std::string Author;         // at most 36
-  std::string PostDate;       // at most 8, "mm/dd/yy"
-  std::string PostTime;       // at most 5, "hh:mm"
-  std::string ReadAcs;        // at most 30
+  std::string Title;     // at most 60
+  std::string Author;    // at most 36
+  std::string PostDate;  // at most 8, "mm/dd/yy"
+  std::string PostTime;  // at most 5, "hh:mm"
+  std::string ReadAcs;   // at most 30
   bool SpecialAccess = false;
   uint8_t PauseSeconds = 0;
-  uint8_t LineCount = 0;      // lines shown
+  uint8_t LineCount = 0;  // lines shown
   bool Abortable = false;
   bool EveryTime = false;
   bool Deleted = false;
-  uint8_t DeletionDays = 0;   // 0 = only deleted by hand
-  uint16_t FirstLine = 0;     // first line of the item's run in <base>.DAT
-  uint8_t StoredLines = 0;    // lines of the run
+  uint8_t DeletionDays = 0;  // 0 = only deleted by hand
+  uint16_t FirstLine = 0;    // first line of the item's run in <base>.DAT
+  uint8_t StoredLines = 0;   // lines of the run
 };
 
 // Field offsets and maximum lengths, for the codec and its tests.

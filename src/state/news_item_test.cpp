@@ -28,7 +28,7 @@ NewsItemBytes GoldenRecord() {
   b[150] = 7;     // deletion days
   b[151] = 0x34;  // first line 0x1234 = 4660, little-endian
   b[152] = 0x12;
-  b[153] = 12;    // stored lines
+  b[153] = 12;  // stored lines
   return b;
 }
 
@@ -84,8 +84,10 @@ TEST(NewsItemCodec, LengthBytesBeyondTheirFieldAreCapped) {
     std::size_t max;
     std::string NewsItemRecord::*field;
   };
-  const Case cases[] = {{0, 60, &NewsItemRecord::Title},      {61, 36, &NewsItemRecord::Author},
-                        {98, 8, &NewsItemRecord::PostDate},   {107, 5, &NewsItemRecord::PostTime},
+  const Case cases[] = {{0, 60, &NewsItemRecord::Title},
+                        {61, 36, &NewsItemRecord::Author},
+                        {98, 8, &NewsItemRecord::PostDate},
+                        {107, 5, &NewsItemRecord::PostTime},
                         {113, 30, &NewsItemRecord::ReadAcs}};
   for (const Case& c : cases) {
     NewsItemBytes b{};
