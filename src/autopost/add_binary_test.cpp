@@ -77,6 +77,25 @@ TEST_F(AddBinary, AMissingFileLeavesTheDatabaseAsItWas) {
   EXPECT_EQ(ReadBytes("BELLCAST.DAT"), text);
 }
 
+// /Z packs before the mode opens the database: the item posted 01/01/96 for
+// seven days is gone on 01/09/96, the marked one too, and the new item follows
+// the remaining one from line 0 on.
+TEST_F(AddBinary, QuickPackBeforeTheNewItem) {
+  WriteDatabase({Item("seven", "01/01/96", 7), Item("kept", "01/01/96", 8),
+                 Item("marked", "01/05/96", 0, true)},
+                {{"s1"}, {"k1", "k2"}, {"m1"}});
+  WriteBytes("NEWS.TXT", "new\r\n");
+  ASSERT_EQ(RunQuietly({"faketime", "1996-01-09 12:00:00", BELLCAST_BINARY, "ADD", "NEWS.TXT",
+                        "/T:\"new\"", "/Z"}),
+            0);
+  const auto items = ReadIndex();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].Title, "kept");
+  EXPECT_EQ(items[1].Title, "new");
+  EXPECT_EQ(ReadLines(), (std::vector<std::string>{"k1", "k2", "new"}));
+  EXPECT_TRUE(RunsAreContiguous());
+}
+
 // Eight schedulers post 25 items each at the same time, while a sysop packs.
 TEST_F(AddBinary, EightTimesTwentyFiveRunsAtOnceLoseNothing) {
   for (int c = 0; c < 8; ++c)
