@@ -54,6 +54,21 @@ TEST(NewsDatabaseOpen, MissingTextFileEmptiesTheIndexWithItsNotice) {
       << ConsoleText();
 }
 
+TEST(NewsDatabaseOpen, AnIndexThatCannotBeCreatedEndsWithItsNotice) {
+  TempFolder folder({"READ", "/L:nofolder\\news2"});
+  int code = -1;
+  try {
+    OpenNewsDatabase();
+  } catch (const ProgramEnding& e) {
+    code = e.ExitCode;
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(ConsoleText().find("> Nofolder\\news2.dat is bad or invalid.  Please try again."),
+            std::string::npos)
+      << ConsoleText();
+  EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
 TEST(NewsDatabaseOpen, ExistingFilesCaseInsensitively) {
   TempFolder folder;
   WriteDatabase({Item("one")}, {{"a"}}, "Bellcast");

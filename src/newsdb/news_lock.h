@@ -4,8 +4,8 @@
 // the whole change; openers hold it shared while they open the two files, so
 // that they never pick up the index of one generation and the text file of
 // another. Holds nest within a run; an inner exclusive hold upgrades a shared
-// one. A shared hold goes without a lock when the lock file cannot be opened
-// (a read-only folder, where nobody can write either).
+// one. Where the lock file cannot be created (a folder that takes no new
+// files) the index itself is locked: no rebuild can replace it there.
 #pragma once
 
 class NewsLockHold {
