@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/child.h"
 #include "platform/console.h"
@@ -24,7 +25,19 @@ void ResetSwapControl() {
 
 int64_t HeapBytesInUse() {
   const struct mallinfo2 info = mallinfo2();
-  return static_cast<int64_t>(info.uordblks + info.hblkhd);
+  const auto in_use = static_cast<int64_t>(info.uordblks + info.hblkhd);
+  if (in_use > 0) return in_use;
+  // An allocator that keeps no such statistics (a sanitizer's, say): the
+  // process's data segment stands in for the heap.
+  long pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    long size = 0, resident = 0, shared = 0, text = 0, library = 0;
+    if (std::fscanf(statm, "%ld %ld %ld %ld %ld %ld", &size, &resident, &shared, &text, &library,
+                    &pages) != 6)
+      pages = 0;
+    std::fclose(statm);
+  }
+  return static_cast<int64_t>(pages) * sysconf(_SC_PAGESIZE);
 }
 
 namespace {

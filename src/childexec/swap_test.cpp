@@ -33,6 +33,8 @@ class SwapTest : public ::testing::Test {
 };
 
 TEST_F(SwapTest, SwapFileIsCreatedAndRemoved) {
+  // Whatever the allocator, there is a size to report, or no swap would ever be prepared.
+  EXPECT_GT(HeapBytesInUse(), 0);
   ASSERT_TRUE(PrepareSwap(4096, "Bellcast.TMP"));
   EXPECT_EQ(SwapControl.FileAllocated, 1);
   EXPECT_EQ(SwapControl.EmsAllocated, 0);
