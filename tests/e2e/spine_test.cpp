@@ -143,6 +143,62 @@ TEST_F(SpineBoardTest, HelpReadShowsTheReadHelpBelowTheBanner) {
   }
 }
 
+// The other routes to a help screen: each starts below the banner and an empty
+// line; the OUTPUT help brings an empty line of its own.
+TEST_F(SpineBoardTest, EachHelpRouteShowsItsScreen) {
+  const std::vector<std::string> pack = {
+      "|CL|15BELLCAST (v1.21) Beta-01|08 - |07News Packing Help",
+      "",
+      "|15  Available Switches:",
+      Rule(79),
+      "  |11/L:|03<filename>     |08  ∙ │ ∙ |07Alternative data file to post in [no extension]",
+      Rule(79),
+      "|03  * Syntax: |11BELLCAST PACK [option(s)]|07",
+  };
+  const std::vector<std::string> setup = {
+      "|CL|15BELLCAST (v1.21) Beta-01|08 - |07Setup Help",
+      "",
+      "|15  Available Switches:",
+      Rule(79),
+      "",
+      "|07      Setup is fairly self explanatory.  It allows you to edit your ",
+      "|07      specific news options that affect only your system.  Detailed ",
+      "|07      help on this option is located in the |15BELLCAST.DOC|07 file.",
+      "",
+      Rule(79),
+      "|03  * Syntax: |11BELLCAST SETUP|07",
+  };
+  const std::vector<std::string> add_title = {
+      "|CL|15BELLCAST (v1.21) Beta-01|08 - |07Autoposting Options",
+      "",
+      Rule(79),
+      "  |11<filename.ext>    |08  ∙ │ ∙ |07Filename to include in a news item.  Uses the ",
+      "                      |08∙ │ ∙ |07autoposting options in the configuration.",
+  };
+  const std::vector<std::string> output_title = {
+      "",
+      "|CL|15BELLCAST (v1.21) Beta-01|08 - |07Output Mode Help",
+      "",
+      "|15  Available Switches:",
+      Rule(79),
+      "  |11/L:|03<filename>     |08  ∙ │ ∙ |07Alternative data file to post in |15[no extension]",
+  };
+  const std::vector<std::pair<std::vector<std::string>, const std::vector<std::string>*>> cases = {
+      {{"HELP", "PACK"}, &pack},           {{"help", "setup"}, &setup},
+      {{"HELP", "ADD"}, &add_title},       {{"ADD"}, &add_title},  // ADD without a file name
+      {{"HELP", "OUTPUT"}, &output_title},
+  };
+  for (const auto& [args, screen] : cases) {
+    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+    Session run(Local(args, board_.Path()));
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.ExitCode(), 0);
+    ExpectTitleBanner(run.Term());
+    EXPECT_EQ(run.Term().Row(6), "");
+    EXPECT_TRUE(e2e::RowsShow(run.Term(), 7, *screen));
+  }
+}
+
 TEST_F(SpineBoardTest, HelpAloneShowsTheSyntaxScreen) {
   Session run(Local({"HELP"}, board_.Path()));
   ASSERT_TRUE(run.WaitForExit());
