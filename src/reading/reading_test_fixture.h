@@ -47,9 +47,10 @@ class FarEnd {
  public:
   explicit FarEnd(int fd) : fd_(fd) {}
   ~FarEnd() { Stop(); }
-  // When `text` has arrived (after the text of the step before), send `keys`.
-  void Answer(std::string text, std::string keys) {
-    steps_.push_back({std::move(text), std::move(keys)});
+  // When `text` has arrived (after the text of the step before), run `before`
+  // (if any) and send `keys`.
+  void Answer(std::string text, std::string keys, std::function<void()> before = {}) {
+    steps_.push_back({std::move(text), std::move(keys), std::move(before)});
   }
   void Start() {
     thread_ = std::thread([this] { Run(); });
@@ -71,6 +72,7 @@ class FarEnd {
   struct Step {
     std::string Text;
     std::string Keys;
+    std::function<void()> Before;
   };
 
   void Run() {
@@ -102,6 +104,7 @@ class FarEnd {
         const std::size_t at = output_.find(steps_[next_].Text, search_from);
         if (at == std::string::npos) break;
         search_from = at + steps_[next_].Text.size();
+        if (steps_[next_].Before) steps_[next_].Before();
         const std::string& keys = steps_[next_].Keys;
         if (!keys.empty() && write(fd_, keys.data(), keys.size()) < 0) {
           // the program hung up; nothing more to answer

@@ -1,6 +1,7 @@
 #include "reading/view_mode.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "reading/reading_test_fixture.h"
 
@@ -103,6 +104,20 @@ TEST_F(ViewTest, AnythingButANumberInRangeAsksAgain) {
   EXPECT_EQ(Count(out, kSelect), 6u);
   EXPECT_EQ(Count(out, kLineOne), 2u);  // drawn again only for "?"
   EXPECT_EQ(out.find("Record"), std::string::npos);
+}
+
+TEST_F(ViewTest, AnItemGoneSinceTheListWasDrawnIsInvalid) {
+  FourItems();
+  const std::string index = path_ + "/BELLCAST.IDX";
+  // Before the caller picks, the index loses all but its first record.
+  Far().Answer(kSelect, "2\r", [index] { ASSERT_EQ(truncate(index.c_str(), 154), 0); });
+  Far().Answer(reading_test::kPausePrompt, " ");
+  Far().Answer(kSelect, "q\r");
+  EXPECT_EQ(Run([] { ViewMode(); }), 0);
+  const std::string out = Output();
+  EXPECT_TRUE(InOrder(out, {kLineTwo, "2\r\n\r\n", "Invalid news item.\r\n",
+                            reading_test::kPausePrompt, kLineOne, "[Q,1-1]: ", "Q\r\n"}));
+  EXPECT_EQ(out.find("Record four text"), std::string::npos);
 }
 
 TEST_F(ViewTest, NothingReadableIsSaid) {
