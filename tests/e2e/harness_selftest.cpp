@@ -70,6 +70,16 @@ TEST(HarnessSelfTest, Cp437TableAgreesWithIconvForTheUpperHalf) {
   iconv_close(cd);
 }
 
+TEST(HarnessSelfTest, FindsColourSequencesInBytes) {
+  const std::string bytes = "a\x1b[1;37mb\x1b[0m\x1b[44mcd\x1b[2J";
+  EXPECT_EQ(e2e::CountSgr(bytes), 3u);
+  EXPECT_TRUE(e2e::HasSgrBetween(bytes, "a", "b"));
+  EXPECT_TRUE(e2e::HasSgrBetween(bytes, "b", "cd"));
+  EXPECT_FALSE(e2e::HasSgrBetween(bytes, "cd", ""));  // erase display is no colour
+  EXPECT_FALSE(e2e::HasSgrBetween(bytes, "a", "c"));
+  EXPECT_FALSE(e2e::HasSgrBetween("ab", "a", "b"));
+}
+
 TEST(HarnessSelfTest, FindsTextAndReportsItsColumn) {
   Session run(Program("/usr/bin/printf", {"\\033[5;10Hx\\033[2;3H──ab"}));
   ASSERT_TRUE(run.WaitForExit());

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -310,13 +309,13 @@ TEST_F(SpineCallerTest, AReadWithNothingNewReachesTheCallerInColour) {
   int column = 0, row = 0;
   ASSERT_TRUE(run.Term().Find("■ There are no unread", &column, &row));
   EXPECT_TRUE(e2e::RowShows(run.Term(), row, kNoUnread, column));
-  EXPECT_TRUE(std::regex_search(run.Output(), std::regex("\x1b\\[[0-9;]*m"))) << run.Transcript();
+  EXPECT_GT(e2e::CountSgr(run.Output()), 0u) << run.Transcript();
   // Exact bytes: the clear screen is erase display and cursor home, the square is
   // the CP437 byte 0xFE, the line ends in CR LF.
   EXPECT_NE(run.Output().find("\x1b[2J\x1b[H"), std::string::npos) << run.Transcript();
-  EXPECT_TRUE(std::regex_search(
-      run.Output(), std::regex("\xFE \x1b\\[[0-9;]*mThere are no unread news bulletins\\.  "
-                               "Returning to The Sample Board\\.\r\n")))
+  EXPECT_TRUE(
+      e2e::HasSgrBetween(run.Output(), "\xFE ",
+                         "There are no unread news bulletins.  Returning to The Sample Board.\r\n"))
       << run.Transcript();
   // Sysop-only text never reaches the caller; it goes to stderr, a file of its own.
   EXPECT_EQ(run.Output().find("Released: 08/14/95"), std::string::npos) << run.Transcript();

@@ -51,6 +51,10 @@ std::string Cp437GlyphsToUtf8(std::string_view cp437);
 // Bytes for a transcript: printable ASCII as is, \r \n \e \t and \xNN otherwise;
 // with utf8_as_text, well-formed UTF-8 sequences are kept as they are.
 std::string EscapeBytes(std::string_view bytes, bool utf8_as_text = false);
+// Number of ANSI colour sequences (ESC [ digits and semicolons m) in the bytes.
+size_t CountSgr(std::string_view bytes);
+// True when the bytes hold `before`, then one or more colour sequences, then `after`.
+bool HasSgrBetween(std::string_view bytes, std::string_view before, std::string_view after);
 // Number of non-overlapping occurrences of needle in haystack.
 size_t CountOccurrences(std::string_view haystack, std::string_view needle);
 

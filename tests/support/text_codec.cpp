@@ -137,6 +137,43 @@ std::string EscapeBytes(std::string_view bytes, bool utf8_as_text) {
   return out;
 }
 
+namespace {
+
+// Length of the colour sequence at bytes[i], or 0.
+size_t SgrAt(std::string_view bytes, size_t i) {
+  if (i + 2 >= bytes.size() || bytes[i] != '\x1b' || bytes[i + 1] != '[') return 0;
+  size_t k = i + 2;
+  while (k < bytes.size() && ((bytes[k] >= '0' && bytes[k] <= '9') || bytes[k] == ';')) ++k;
+  return k < bytes.size() && bytes[k] == 'm' ? k + 1 - i : 0;
+}
+
+}  // namespace
+
+size_t CountSgr(std::string_view bytes) {
+  size_t count = 0;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (const size_t n = SgrAt(bytes, i)) {
+      ++count;
+      i += n - 1;
+    }
+  return count;
+}
+
+bool HasSgrBetween(std::string_view bytes, std::string_view before, std::string_view after) {
+  for (size_t at = bytes.find(before); at != std::string_view::npos;
+       at = bytes.find(before, at + 1)) {
+    size_t i = at + before.size();
+    size_t n = SgrAt(bytes, i);
+    if (n == 0) continue;
+    while (n > 0) {
+      i += n;
+      n = SgrAt(bytes, i);
+    }
+    if (bytes.substr(i, after.size()) == after) return true;
+  }
+  return false;
+}
+
 size_t CountOccurrences(std::string_view haystack, std::string_view needle) {
   if (needle.empty()) return 0;
   size_t count = 0;
