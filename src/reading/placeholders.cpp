@@ -85,7 +85,7 @@ std::string ExpandHeaderCodes(std::string_view text) {
 }
 
 std::string ExpandPlaceholders(std::string_view text) {
-  if (text.find('[') == std::string_view::npos) return std::string(text);
+  if (text.find('[') == std::string_view::npos) return CutTo(text, kMaxText);
   ReadUserRecord(DoorState.UserNumber);
   std::string out;
   out.reserve(text.size());
