@@ -37,7 +37,12 @@ class AddBinary : public ::testing::Test {
   void SetUp() override {
     setenv("BELLCAST_DELAY_SCALE", "0", 1);  // the runs' waits take no time
     // faketime preloads its library; a sanitizer build must let it come first.
-    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 0);
+    const char* given = getenv("ASAN_OPTIONS");
+    std::string options = given ? given : "";
+    if (options.find("verify_asan_link_order") == std::string::npos) {
+      options += options.empty() ? "verify_asan_link_order=0" : ":verify_asan_link_order=0";
+      setenv("ASAN_OPTIONS", options.c_str(), 1);
+    }
     ASSERT_EQ(RunQuietly({BELLCAST_MKBOARD, folder_.Path()}), 0);
   }
   TempFolder folder_{{"ADD"}};
