@@ -141,6 +141,9 @@ class ReadingTest : public ::testing::Test {
 
   // The state of a fresh run with `arguments` as command line.
   void Prepare(const std::vector<std::string>& arguments) {
+    const char* scale = std::getenv("BELLCAST_DELAY_SCALE");
+    had_scale_ = scale != nullptr;
+    if (had_scale_) old_scale_ = scale;
     setenv("BELLCAST_DELAY_SCALE", "0", 1);
     char name[] = "/tmp/reading-test-XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
@@ -188,6 +191,11 @@ class ReadingTest : public ::testing::Test {
     std::filesystem::current_path(old_);
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+    if (had_scale_) {
+      setenv("BELLCAST_DELAY_SCALE", old_scale_.c_str(), 1);
+    } else {
+      unsetenv("BELLCAST_DELAY_SCALE");
+    }
   }
 
   // USERS.DAT with records 0 to 2; record 2 is the caller.
@@ -267,6 +275,8 @@ class ReadingTest : public ::testing::Test {
 
   std::string path_;
   std::filesystem::path old_;
+  bool had_scale_ = false;
+  std::string old_scale_;
   int fds_[2] = {-1, -1};
   std::unique_ptr<FarEnd> far_;
 };
