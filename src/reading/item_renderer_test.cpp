@@ -258,6 +258,19 @@ TEST_F(ItemTest, ExportWritesHeaderAndTextWithoutCodes) {
   EXPECT_EQ(Output().find("Hello"), std::string::npos);  // nothing reached the caller
 }
 
+TEST_F(ItemTest, ALineCountBeyondTheBufferShowsAtMost200Lines) {
+  DoorState.PageLength = 255;
+  Load({"Only line"});
+  NewsItem.LineCount = 250;  // damaged: more than the 200 lines an item can hold
+  Far().Answer(kPrompt, "\r");
+  EXPECT_EQ(Show(), -1);
+  const std::string out = Output();
+  const std::size_t first = out.find("Only line");
+  ASSERT_NE(first, std::string::npos);
+  // The line itself, 199 empty lines, then the line end before the prompt bar.
+  EXPECT_EQ(Count(out.substr(first, out.find(kPrompt) - first), "\r\n"), 201u);
+}
+
 TEST_F(ItemTest, SingleItemReachesRecordsBeyond255) {
   std::vector<NewsItemRecord> items;
   std::vector<std::vector<std::string>> texts;
