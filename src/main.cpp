@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
     RunProgram(arguments);
   } catch (const ProgramEnding& ending) {
     exit_code = ending.ExitCode;
+  } catch (...) {
+    FinishRun();  // a failure that is no ending of ours: the terminal back first
+    throw;
   }
   FinishRun();
   return exit_code;
