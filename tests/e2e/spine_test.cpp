@@ -206,28 +206,55 @@ TEST_F(SpineBoardTest, HelpAloneShowsTheSyntaxScreen) {
   EXPECT_TRUE(e2e::RowsShow(run.Term(), 7, kSyntaxScreen));
 }
 
+const std::vector<std::string> kHelpNotFound = {
+    "|CL|15BELLCAST (v1.21) Beta-01|08 - |07Help System",
+    "",
+    Rule(79),
+    "",
+    "|07   |08  |07 There seems to be no help available on the requested area.  If you are",
+    "|07      having difficulties please type \"|15BELLCAST◄┘|07\" at the dos command or ",
+    "|07      read |15BELLCAST.DOC|07 for information on how to use the help system.",
+    "",
+    Rule(79),
+};
+
 TEST_F(SpineBoardTest, HelpOnAnUnknownTopicShowsTheHelpNotFoundScreen) {
   Session run(Local({"HELP", "FOO"}, board_.Path()));
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 0);
   ExpectTitleBanner(run.Term());
   EXPECT_EQ(run.Term().Row(6), "");
-  EXPECT_TRUE(e2e::RowsShow(
-      run.Term(), 7,
-      {
-          "|CL|15BELLCAST (v1.21) Beta-01|08 - |07Help System",
-          "",
-          Rule(79),
-          "",
-          "|07   |08  |07 There seems to be no help available on the requested area.  If you are",
-          "|07      having difficulties please type \"|15BELLCAST◄┘|07\" at the dos command or ",
-          "|07      read |15BELLCAST.DOC|07 for information on how to use the help system.",
-          "",
-          Rule(79),
-      }));
+  EXPECT_TRUE(e2e::RowsShow(run.Term(), 7, kHelpNotFound));
   EXPECT_EQ(run.Term().Row(16), "");
-  // The two glyphs are the PC characters 0x11 and 0xD9.
+  // The two glyphs are the PC characters 0x11 and 0xD9, sent as UTF-8.
   EXPECT_EQ(e2e::Cp437GlyphsToUtf8("\x11\xD9"), "◄┘");
+  EXPECT_NE(run.Output().find("BELLCAST◄┘"), std::string::npos) << run.Transcript();
+}
+
+// A CP437 terminal cannot show the glyphs of the control positions (0x11 is
+// DC1 there): the console sends CP437 bytes, but never a bare control byte.
+TEST_F(SpineBoardTest, TheCp437ConsoleSendsNoBareControlBytes) {
+  RunOptions o = Local({"HELP", "FOO"}, board_.Path());
+  o.utf8_locale = false;
+  Session run(o);
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  const std::vector<std::string> before(kHelpNotFound.begin(), kHelpNotFound.begin() + 5);
+  const std::vector<std::string> after(kHelpNotFound.begin() + 6, kHelpNotFound.end());
+  EXPECT_TRUE(e2e::RowsShow(run.Term(), 7, before));
+  EXPECT_TRUE(e2e::RowsShow(run.Term(), 13, after));
+  const std::string start = "      having difficulties please type \"BELLCAST";
+  EXPECT_EQ(run.Term().Row(12).substr(0, start.size()), start);
+  EXPECT_NE(run.Term().Row(12).find("┘\" at the dos command or"), std::string::npos)
+      << run.Transcript();
+  EXPECT_NE(run.Output().find('\xD9'), std::string::npos) << run.Transcript();  // ┘ in CP437
+  for (unsigned char c : run.Output()) {
+    if (c < 0x20) {
+      EXPECT_TRUE(c == 0x1B || c == '\r' || c == '\n' || c == '\b' || c == '\a')
+          << "byte " << int{c} << "\n"
+          << run.Transcript();
+    }
+  }
 }
 
 TEST_F(SpineBoardTest, AWrongCommandLineShowsTheTwoCentredLines) {
