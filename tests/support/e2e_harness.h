@@ -166,10 +166,10 @@ enum class Channel : uint8_t {
 };
 
 struct RunOptions {
-  std::vector<std::string> args;           // argv[1..]
-  std::string cwd;                         // working directory ("" = the test's own)
-  std::map<std::string, std::string> env;  // added to / overriding the base environment
-  std::vector<std::string> unset_env;      // removed from the base environment
+  std::vector<std::string> args{};           // argv[1..]
+  std::string cwd{};                         // working directory ("" = the test's own)
+  std::map<std::string, std::string> env{};  // added to / overriding the base environment
+  std::vector<std::string> unset_env{};      // removed from the base environment
   Channel channel = Channel::Pty;
   // The far end is a caller's terminal: output is CP437 and decoded before rendering.
   bool remote_caller = false;
@@ -177,13 +177,13 @@ struct RunOptions {
   std::string delay_scale = "0";   // BELLCAST_DELAY_SCALE
   bool stderr_to_channel = false;  // stderr = stdout instead of a captured pipe
   bool answer_queries = true;      // the terminal answers e.g. ESC [ 6 n
-  std::string binary;              // "" = BinaryPath()
+  std::string binary{};            // "" = BinaryPath()
   int rows = 25;
   int columns = 80;
 };
 
-// Base environment: PATH=/usr/bin:/bin, HOME=cwd, TERM=xterm, LANG, BELLCAST_DELAY_SCALE.
-// Nothing else is inherited from the test's environment.
+// Base environment: PATH=/usr/local/bin:/usr/bin:/bin, HOME=cwd, TERM=xterm, LANG,
+// BELLCAST_DELAY_SCALE. Nothing else is inherited from the test's environment.
 
 class Session {
  public:
