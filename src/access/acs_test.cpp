@@ -155,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // "s255|U1|B0": level 255, user 1, or anyone (every baud rate is at least 0).
         AcsCase{"s255|U1|B0", Level(10), true}, AcsCase{"s255|U1", Level(255), true},
+        // The configured default: level 255, user 1, or a local session only.
+        AcsCase{"s255|U1|!B1", Baud(0), true}, AcsCase{"s255|U1|!B1", Baud(2400), false},
         AcsCase{"s255|U1", User(1), true}, AcsCase{"s255|U1", User(2), false},
         // s20| : the empty second alternative fails, the first decides.
         AcsCase{"s20|", Level(20), true}, AcsCase{"s20|", Level(19), false},

@@ -87,7 +87,10 @@ NewsConfigRecord DefaultNewsConfig() {
   c.SysopAlias = CutTo(ProperCase(RenegadeUser.Handle), 36);
   c.UseRealNames = false;
   c.TabSize = 5;
-  c.SpecialAcs = "s255|U1|B0";
+  // Special functions (importing and attaching server files, editing macros,
+  // ";HANGUP" lines) go to level 255, user 1 and local sessions. The older
+  // default ended in "B0", which every caller passes (every speed is at least 0).
+  c.SpecialAcs = "s255|U1|!B1";
   c.GiveUpTimeslices = true;
   c.EditorColor = 3;
   for (std::string& macro : c.Macros) macro = "Default macro.";

@@ -119,7 +119,7 @@ TEST_F(ConfigFileTest, MissingFileIsCreatedWithTheDefaults) {
   EXPECT_EQ(c.SysopAlias, "The Sysop");
   EXPECT_FALSE(c.UseRealNames);
   EXPECT_EQ(c.TabSize, 5);
-  EXPECT_EQ(c.SpecialAcs, "s255|U1|B0");
+  EXPECT_EQ(c.SpecialAcs, "s255|U1|!B1");
   EXPECT_TRUE(c.GiveUpTimeslices);
   EXPECT_EQ(c.EditorColor, 3);
   for (const std::string& macro : c.Macros) EXPECT_EQ(macro, "Default macro.");
