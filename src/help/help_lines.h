@@ -8,8 +8,8 @@
 #include <string_view>
 
 struct HelpLine {
-  std::string_view Text;   // the line, or a rule's tail
-  int RuleLength = 0;      // > 0: a rule of this many '─' comes before the tail
+  std::string_view Text;  // the line, or a rule's tail
+  int RuleLength = 0;     // > 0: a rule of this many '─' comes before the tail
   uint16_t LineEnds = 1;
 };
 

@@ -5,8 +5,8 @@
 void ShowSyntaxScreen();  // the modes and the HELP hint
 void ShowReadHelp();
 void ShowViewHelp();
-void ShowEditHelp();      // starts with its own empty line
-void ShowOutputHelp();    // starts with its own empty line
+void ShowEditHelp();    // starts with its own empty line
+void ShowOutputHelp();  // starts with its own empty line
 void ShowPostHelp();
 void ShowAddHelp();
 void ShowPackHelp();

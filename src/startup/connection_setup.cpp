@@ -51,15 +51,16 @@ void FillDoorStateFromUser(int32_t user_number) {
 void SetUpDoorConnection() {
   IgnoreDates = (SwitchPresent("I") && (ModeWord.substr(0, 4) == "READ" || ModeIs("OUTPUT")));
   DropFilePath = SwitchValue("P");
-  if (!DropFilePath.empty() && DropFilePath.back() != '\\') DropFilePath = CutTo(DropFilePath + "\\", 255);
+  if (!DropFilePath.empty() && DropFilePath.back() != '\\')
+    DropFilePath = CutTo(DropFilePath + "\\", 255);
   if (SwitchPresent("N") || SwitchPresent("#")) return;
 
   if (!ModeIs("PACK")) {
     KitReadDoorSys(DropFilePath);
     if (DoorState.ErrorCode == kDropFileNotFound) {
-      ShowLocal("|CL|15Bellcast|07 cannot locate the door drop file - |15" + DropFilePath +
-                    "DOOR.SYS",
-                1);
+      ShowLocal(
+          "|CL|15Bellcast|07 cannot locate the door drop file - |15" + DropFilePath + "DOOR.SYS",
+          1);
       EndProgram(0);
     }
   }

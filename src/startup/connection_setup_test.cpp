@@ -41,9 +41,9 @@ TEST_F(DoorSetUp, MissingDropFileEndsWithItsMessage) {
   EXPECT_EQ(DropFilePath, "NOWHERE\\");
   bool shown = false;
   for (int row = 1; row <= plat::kScreenRows; ++row)
-    shown |= plat::ConsoleRowText(row).find(
-                 "Bellcast cannot locate the door drop file - NOWHERE\\DOOR.SYS") !=
-             std::string::npos;
+    shown |=
+        plat::ConsoleRowText(row).find(
+            "Bellcast cannot locate the door drop file - NOWHERE\\DOOR.SYS") != std::string::npos;
   EXPECT_TRUE(shown);
   EXPECT_EQ(DoorState.Active, 0);
 }
@@ -96,8 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SwitchCase{{"READ", "/I", "/N"}, 1, ""},
                       SwitchCase{{"READNEWS", "/I", "/N"}, 1, ""},
                       SwitchCase{{"OUTPUT", "/I", "/N"}, 1, ""},
-                      SwitchCase{{"VIEW", "/I", "/N"}, 0, ""},
-                      SwitchCase{{"READ", "/N"}, 0, ""},
+                      SwitchCase{{"VIEW", "/I", "/N"}, 0, ""}, SwitchCase{{"READ", "/N"}, 0, ""},
                       SwitchCase{{"READ", "/P:c:\\rg", "/N"}, 0, "C:\\RG\\"},
                       SwitchCase{{"READ", "/P:c:\\rg\\", "/#:1"}, 0, "C:\\RG\\"}));
 
@@ -113,13 +112,11 @@ TEST_P(LocalWanted, FollowsTheModeAndN) {
   EXPECT_EQ(WantsLocalConnection(), GetParam().wanted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LocalWanted,
-                         ::testing::Values(LocalCase{{"READ", "/N"}, true},
-                                           LocalCase{{"ADD", "/N"}, false},
-                                           LocalCase{{"SETUP", "/N"}, false},
-                                           LocalCase{{"OUTPUT"}, true},
-                                           LocalCase{{"OUTPUT", "/#:1"}, true},
-                                           LocalCase{{"READ", "/#:1"}, false},
-                                           LocalCase{{"FOO", "-n"}, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LocalWanted,
+    ::testing::Values(LocalCase{{"READ", "/N"}, true}, LocalCase{{"ADD", "/N"}, false},
+                      LocalCase{{"SETUP", "/N"}, false}, LocalCase{{"OUTPUT"}, true},
+                      LocalCase{{"OUTPUT", "/#:1"}, true}, LocalCase{{"READ", "/#:1"}, false},
+                      LocalCase{{"FOO", "-n"}, true}));
 
 }  // namespace

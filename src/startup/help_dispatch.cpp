@@ -20,9 +20,8 @@ struct HelpTopic {
 
 // Tested in this order; ADD stays last (ADD without a file name shows it too).
 constexpr HelpTopic kTopics[] = {
-    {"OUTPUT", ShowOutputHelp, true}, {"READ", ShowReadHelp, true},
-    {"VIEW", ShowViewHelp, true},     {"EDIT", ShowEditHelp, false},
-    {"SETUP", ShowSetupHelp, true},   {"PACK", ShowPackHelp, true},
+    {"OUTPUT", ShowOutputHelp, true}, {"READ", ShowReadHelp, true},   {"VIEW", ShowViewHelp, true},
+    {"EDIT", ShowEditHelp, false},    {"SETUP", ShowSetupHelp, true}, {"PACK", ShowPackHelp, true},
     {"POST", ShowPostHelp, true},     {"ADD", ShowAddHelp, true},
 };
 

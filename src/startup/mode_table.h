@@ -9,13 +9,13 @@
 
 struct ModeRow {
   std::string_view Word;
-  uint8_t Compared;       // characters of ModeWord compared; 0 = the whole word
-  bool OpensDoor;         // the door connection is opened when ModeWord is exactly Word
-  bool NeedsKit;          // runs only when the kit is open (DoorState.Active 1)
-  bool NeedsArgument;     // runs only with a second command-line argument
-  void (*Before)();       // the start-up's preparation of the mode, or nullptr
-  void (*Run)();          // the mode itself; nullptr marks the end of the table
-  void (*After)();        // what follows when the mode returns, or nullptr
+  uint8_t Compared;    // characters of ModeWord compared; 0 = the whole word
+  bool OpensDoor;      // the door connection is opened when ModeWord is exactly Word
+  bool NeedsKit;       // runs only when the kit is open (DoorState.Active 1)
+  bool NeedsArgument;  // runs only with a second command-line argument
+  void (*Before)();    // the start-up's preparation of the mode, or nullptr
+  void (*Run)();       // the mode itself; nullptr marks the end of the table
+  void (*After)();     // what follows when the mode returns, or nullptr
 };
 
 // The rows in the order they are tested, without the end marker.

@@ -3,9 +3,9 @@
 #include "childexec/swap.h"
 #include "help/help_screens.h"
 #include "newsdb/news_database.h"
-#include "reading/item_renderer.h"
 #include "platform/caller_line.h"
 #include "platform/console.h"
+#include "reading/item_renderer.h"
 #include "startup/board_files.h"
 #include "startup/connection_setup.h"
 #include "startup/console_choice.h"
@@ -34,8 +34,7 @@ constexpr std::size_t kMaxText = 255;
 bool MayHaveRemoteCaller(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return false;
   const std::string word = UpperCase(CutTo(arguments[0], kMaxText));
-  return OpensDoorConnection(word) && word != "PACK" && !SwitchPresent("N") &&
-         !SwitchPresent("#");
+  return OpensDoorConnection(word) && word != "PACK" && !SwitchPresent("N") && !SwitchPresent("#");
 }
 
 void ChooseConsoleAtStart(const std::vector<std::string>& arguments) {

@@ -1,4 +1,6 @@
 // The start-up tests' sample board (see startup_test_board.h); test code only.
+#include "startup/startup_test_board.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "startup/startup_test_board.h"
 #include "state/board_records.h"
 
 namespace {
@@ -52,8 +53,8 @@ StartupTestBoard::StartupTestBoard() {
   WriteFile("RENEGADE.DAT", AsText(EncodeRenegadeConfig(config)));
 
   std::string users = AsText(EncodeRenegadeUser(RenegadeUserRecord{}));
-  users += AsText(EncodeRenegadeUser(
-      User("THE SYSOP", "Samuel Sample", 0x90, 600, "01/01/95", "12/20/96")));
+  users += AsText(
+      EncodeRenegadeUser(User("THE SYSOP", "Samuel Sample", 0x90, 600, "01/01/95", "12/20/96")));
   users += AsText(
       EncodeRenegadeUser(User("JOE CALLER", "Joe Caller", 0x80, 60, "03/15/96", "06/01/96")));
   users += AsText(

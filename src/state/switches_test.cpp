@@ -40,8 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{{"READ", "-N"}, "N", 2, ""}, SwitchCase{{"READ", "/N"}, "n", 2, ""},
         // Three characters are removed whatever the third one is.
         SwitchCase{{"READ", "/#:12"}, "#", 2, "12"}, SwitchCase{{"READ", "/#12"}, "#", 2, "2"},
-        SwitchCase{{"READ", "/Pdoors"}, "P", 2, "OORS"},
-        SwitchCase{{"READ", "/P"}, "P", 2, ""},
+        SwitchCase{{"READ", "/Pdoors"}, "P", 2, "OORS"}, SwitchCase{{"READ", "/P"}, "P", 2, ""},
         // Values are upper-cased.
         SwitchCase{{"READ", "/P:c:\\rg"}, "P", 2, "C:\\RG"},
         // Absent switches, short arguments, words that are no switches.
@@ -76,8 +75,8 @@ TEST_P(QuotedTable, JoinsTheQuotedWords) {
 INSTANTIATE_TEST_SUITE_P(
     Quoted, QuotedTable,
     ::testing::Values(
-        QuotedCase{{"POST", "/T:\"New", "Board", "Rules", "Today\"", "/N"}, "T",
-                   "New Board Rules Today"},
+        QuotedCase{
+            {"POST", "/T:\"New", "Board", "Rules", "Today\"", "/N"}, "T", "New Board Rules Today"},
         QuotedCase{{"ADD", "news.txt", "/T:\"Hello\""}, "T", "Hello"},
         // Without quotes the value runs to the last argument.
         QuotedCase{{"POST", "/T:Hello", "/N", "/#:1"}, "T", "ello /N /#:"},
