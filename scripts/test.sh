@@ -18,7 +18,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# BELLCAST_JOBS limits the parallel jobs (a shared machine); all cores by default.
+jobs=${BELLCAST_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 echo "== Build with warnings as errors"
 cmake -S . -B build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELLCAST_WERROR=ON -DBELLCAST_BENCH=ON >/dev/null
