@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "platform/caller_line.h"
 #include "platform/console.h"
@@ -27,6 +28,7 @@ class KitFixture : public ::testing::Test {
     line_ = pair[0];
     peer_ = pair[1];
     plat::LineAttach(line_, line_);
+    test_thread_ = std::this_thread::get_id();
   }
   void TearDown() override {
     plat::LineDetach();
@@ -40,9 +42,11 @@ class KitFixture : public ::testing::Test {
     KitSetForeground(plat::ConsoleAttr() & 0x0F);
     Sent();
   }
-  // Everything the kit sent since the last call (flushes the line first).
+  // Everything the kit sent since the last call. On the test's own thread the
+  // line is flushed first; a far-end thread only reads (the line is not
+  // thread-safe, and the kit flushes before every wait anyway).
   std::string Sent() {
-    plat::LineFlush();
+    if (std::this_thread::get_id() == test_thread_) plat::LineFlush();
     std::string out;
     for (;;) {
       pollfd p{peer_, POLLIN, 0};
@@ -74,4 +78,5 @@ class KitFixture : public ::testing::Test {
 
   int line_ = -1;
   int peer_ = -1;
+  std::thread::id test_thread_;
 };
