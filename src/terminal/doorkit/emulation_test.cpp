@@ -92,7 +92,9 @@ TEST_F(KitOutput, AvatarOverTheLine) {
   KitClearScreen();
   KitClearToEndOfLine();
   KitCursor(2, 'R');
-  EXPECT_EQ(Sent(), std::string("\x16\x01\x1f\x0c\x16\x07\x16\x06\x16\x06", 10));
+  // After the form feed the terminal is back at its own default colour, so the
+  // attribute is sent again before the clear to end of line.
+  EXPECT_EQ(Sent(), std::string("\x16\x01\x1f\x0c\x16\x01\x1f\x16\x07\x16\x06\x16\x06", 13));
   EXPECT_EQ(plat::ConsoleCursorColumn(), 3);
 }
 

@@ -59,6 +59,9 @@ void KitClearScreen() {
   if (!KitBegin()) return;
   KitSyncColour();
   KitSend(ClearScreenBytes(DoorState.Emulation));
+  // An AVATAR terminal takes its default attribute (3) on a form feed: the
+  // next colour goes out in full.
+  if (DoorState.Emulation == kEmulationAvatar) DoorState.Kit.CallerAttrKnown = false;
   plat::ConsoleClearScreen();
   DoorState.LineCount = 1;
 }
