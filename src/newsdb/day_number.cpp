@@ -13,9 +13,14 @@ int32_t Piece(std::string_view text, std::size_t from) {
   return TextToNumber(text.substr(from - 1, 2));
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace
 
 int32_t DayNumber(std::string_view mmddyy) {
-  const int32_t mm = Piece(mmddyy, 1), dd = Piece(mmddyy, 4), yy = Piece(mmddyy, 7);
+  const int32_t mm = Piece(mmddyy, 1), dd = Piece(mmddyy, 4);
+  int32_t yy = Piece(mmddyy, 7);
+  const bool two_digit_year = mmddyy.size() >= 8 && IsDigit(mmddyy[6]) && IsDigit(mmddyy[7]);
+  if (two_digit_year && yy < 80) yy += 100;
   return dd + 31 * mm + 365 * yy;
 }

@@ -15,7 +15,9 @@ TEST(DayNumber, Table) {
       {"01/08/96", 35079},
       {"01/09/96", 35080},
       {"01/01/80", 1 + 31 + 29200},
-      {"01/01/00", 32},  // the year 00 is below every year 01..99
+      {"01/01/00", 32 + 36500},  // years 00..79 are 2000..2079
+      {"12/23/26", 23 + 372 + 365 * 126},
+      {"01/01/79", 32 + 365 * 179},
       {"12/31/99", 31 + 372 + 36135},
       {"ab/01/96", 1 + 35040},  // a damaged piece counts 0
       {"01/xx/96", 31 + 35040},
@@ -28,6 +30,13 @@ TEST(DayNumber, Table) {
 
 TEST(DayNumber, TheTurnOfTheYearIsNotTheCalendarOrder) {
   EXPECT_LT(DayNumber("01/01/96"), DayNumber("12/31/95"));
+  EXPECT_LT(DayNumber("01/01/27"), DayNumber("12/31/26"));
+}
+
+TEST(DayNumber, ThisCenturyComesAfterTheLastOne) {
+  // A first call (01/01/80) makes today's items new, and 1999 is before 2000.
+  EXPECT_GT(DayNumber("12/23/26"), DayNumber("01/01/80"));
+  EXPECT_GT(DayNumber("02/01/00"), DayNumber("12/31/99"));
   EXPECT_LT(DayNumber("01/01/00"), DayNumber("01/01/01"));
 }
 
