@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
+#include <ctime>
+#include <string>
 
 namespace {
 
@@ -33,11 +34,34 @@ TEST(Clock, AZeroScaleMeansNoWaiting) {
   unsetenv("BELLCAST_DELAY_SCALE");
 }
 
+// The local clock formatted by the C library, for comparison.
+std::string LocalTime(const char* format) {
+  const time_t now = time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  char text[32];
+  strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+// "d" in the shape stands for a digit; every other character for itself.
+bool HasShape(const std::string& text, const std::string& shape) {
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (shape[i] == 'd' ? !digit : text[i] != shape[i]) return false;
+  }
+  return true;
+}
+
 TEST(Clock, DatesAndTimesHaveTheirFixedForms) {
-  EXPECT_TRUE(
-      std::regex_match(TodayMmDdYy(), std::regex(R"((0[1-9]|1[0-2])/[0-3][0-9]/[0-9]{2})")));
-  EXPECT_TRUE(std::regex_match(NowHhMm(), std::regex(R"([0-2][0-9]:[0-5][0-9])")));
-  EXPECT_TRUE(std::regex_match(NowHhMmSs(), std::regex(R"([0-2][0-9]:[0-5][0-9]:[0-6][0-9])")));
+  // Read twice around the library's own reading, so a turn of the minute or
+  // the day between the two cannot fail the test.
+  const std::string date = TodayMmDdYy(), time_of_day = NowHhMm();
+  const std::string want_date = LocalTime("%m/%d/%y"), want_time = LocalTime("%H:%M");
+  EXPECT_TRUE(date == want_date || TodayMmDdYy() == want_date) << date << " vs " << want_date;
+  EXPECT_TRUE(time_of_day == want_time || NowHhMm() == want_time) << time_of_day;
+  EXPECT_TRUE(HasShape(NowHhMmSs(), "dd:dd:dd")) << NowHhMmSs();
 }
 
 }  // namespace
