@@ -52,13 +52,13 @@ printf '%s\r\n' \
   "|11Door games night|07 is every Friday: the high scores are posted on Saturday." \
   >games.txt
 
-# All three are shown at every logon (/E:y): the sample sysop's last call lies
-# in 1996, and dates compare by their two-digit years.
+# The welcome item is shown at every logon (/E:y); the other two are new since
+# the sample sysop's last call.
 echo "== Posting three news items with ADD (log in $board/add.log)"
 : >add.log
 "$bellcast" ADD welcome.txt '/T:"Welcome to the Sample Board"' '/F:"The Sysop"' /E:y /A:y >>add.log 2>&1 || true
-"$bellcast" ADD outage.txt /T:\"Sunday maintenance\" /K:14 /S:s10 /E:y >>add.log 2>&1 || true
-"$bellcast" ADD games.txt '/T:"Door games night"' /D:3 /E:y >>add.log 2>&1 || true
+"$bellcast" ADD outage.txt /T:\"Sunday maintenance\" /K:14 /S:s10 >>add.log 2>&1 || true
+"$bellcast" ADD games.txt '/T:"Door games night"' /D:3 >>add.log 2>&1 || true
 
 if [ -s BELLCAST.IDX ] || [ -s Bellcast.IDX ]; then
   echo "== Starting READ for the sysop at the local console (keys: Enter continues)"
