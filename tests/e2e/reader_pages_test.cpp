@@ -23,10 +23,10 @@ class ReaderPagesTest : public ::testing::Test {
   }
 
   // Posts one every-time item with ADD from the given text (CR LF lines).
-  void Post(const std::string& text) {
+  void Post(const std::string& text, const std::string& pause = "/D:0") {
     board_.WriteFile("item.txt", text);
     RunOptions o;
-    o.args = {"ADD", "item.txt", "/T:\"Pages\"", "/E:Y", "/D:0"};
+    o.args = {"ADD", "item.txt", "/T:\"Pages\"", "/E:Y", pause};
     o.cwd = board_.Path();
     o.channel = Channel::Pipe;
     Session add(o);
@@ -117,6 +117,31 @@ TEST_F(ReaderPagesTest, ADelayLineCountsDownThenWaitsForAKey) {
   ASSERT_TRUE(run.WaitForText("After the delay"));
   ASSERT_TRUE(run.WaitForText("[1/1]"));
   EXPECT_EQ(run.Output().find(";DELAY"), std::string::npos) << run.Transcript();
+  run.Send("\r");
+  ASSERT_TRUE(run.WaitForText("News reading complete."));
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+}
+
+TEST_F(ReaderPagesTest, RShowsTheItemAgainWithoutItsCountdowns) {
+  ASSERT_NO_FATAL_FAILURE(Post("Delayed text\r\n;DELAY 2\r\nLast line\r\n", "/D:3"));
+  Session run(Read(24));
+  ASSERT_TRUE(run.WaitForText(kPausePrompt));  // after the large banner
+  run.Send(" ");
+  ASSERT_TRUE(run.WaitForBytes("Complete."));
+  ASSERT_TRUE(run.WaitForQuiet());
+  run.Send(" ");  // the forced pause after the ";DELAY" countdown
+  ASSERT_TRUE(run.WaitForText("[1/1]"));
+  ASSERT_TRUE(run.WaitForQuiet());
+  // The ";DELAY" countdown and the item's reading pause of 3 seconds.
+  ASSERT_EQ(e2e::CountOccurrences(run.Output(), "Reading Pause:"), 2u) << run.Transcript();
+  ASSERT_EQ(e2e::CountOccurrences(run.Output(), kPausePrompt), 2u) << run.Transcript();
+  run.Send("r");
+  ASSERT_TRUE(run.WaitForQuiet());
+  EXPECT_EQ(e2e::CountOccurrences(run.Output(), "Last line"), 2u) << run.Transcript();
+  EXPECT_EQ(e2e::CountOccurrences(run.Output(), "Reading Pause:"), 2u) << run.Transcript();
+  EXPECT_EQ(e2e::CountOccurrences(run.Output(), kPausePrompt), 2u) << run.Transcript();
+  EXPECT_EQ(e2e::CountOccurrences(run.Output(), "1/1"), 2u) << "two end-of-item prompts";
   run.Send("\r");
   ASSERT_TRUE(run.WaitForText("News reading complete."));
   ASSERT_TRUE(run.WaitForExit());
