@@ -40,7 +40,7 @@ class ReaderCodesTest : public ::testing::Test {
     e2e::DoorSysCaller caller;
     caller.UserNumber = user_number;
     caller.Security = security;
-    caller.LastCallDate = "01/01/00";  // year 00: before any two-digit year of posting
+    caller.LastCallDate = "01/01/00";  // the year 2000: before the items posted today
     board_.WriteDoorSys(caller);
     RunOptions o;
     o.args = {"READ"};
