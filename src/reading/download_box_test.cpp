@@ -14,37 +14,17 @@
 #include "reading/download.h"
 #include "state/news_config.h"
 #include "state/run_state.h"
-#include "terminal/doorkit/kit_fixture.h"
+#include "reading/download_test_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::size_t Count(const std::string& text, const std::string& needle) {
-  std::size_t count = 0;
-  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
-  return count;
-}
-
-class DownloadBoxTest : public KitFixture {
+class DownloadBoxTest : public DownloadFixture {
  protected:
   void SetUp() override {
-    KitFixture::SetUp();
-    setenv("BELLCAST_DELAY_SCALE", "0", 1);
-    char pattern[] = "/tmp/bellcast-box-XXXXXX";
-    root_ = mkdtemp(pattern);
-    old_ = fs::current_path();
-    fs::current_path(root_);
-    StartFolder = root_.string() + "/";
-    ResetNewsConfig();
-    ResetSwapControl();
+    DownloadFixture::SetUp();
     NewsConfig.ProtocolPath = root_.string() + "/";
-  }
-  void TearDown() override {
-    ResetSwapControl();
-    fs::current_path(old_);
-    fs::remove_all(root_);
-    KitFixture::TearDown();
   }
   // A file of the given size (sparse) last changed at the given local time.
   fs::path Attached(std::uintmax_t size, int year, int month, int day, int hour, int minute) {
@@ -63,13 +43,6 @@ class DownloadBoxTest : public KitFixture {
     EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     return path;
   }
-  // Reads what the program sends until `text` has been seen (10 s at most).
-  bool WaitForText(const std::string& text, std::string& seen) {
-    for (int i = 0; i < 100 && seen.find(text) == std::string::npos; ++i) seen += Sent();
-    return seen.find(text) != std::string::npos;
-  }
-  fs::path root_;
-  fs::path old_;
 };
 
 TEST_F(DownloadBoxTest, TheBoxShowsSizeDateAndTimeAndEnterOrNAnswersNo) {

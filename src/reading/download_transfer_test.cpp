@@ -13,9 +13,9 @@
 
 #include "childexec/swap.h"
 #include "reading/download.h"
+#include "reading/download_test_fixture.h"
 #include "state/news_config.h"
 #include "state/run_state.h"
-#include "terminal/doorkit/kit_fixture.h"
 
 extern char** environ;
 
@@ -28,40 +28,13 @@ std::string ReadAll(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::size_t CountOccurrencesOf(const std::string& text, const std::string& needle) {
-  std::size_t count = 0;
-  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
-  return count;
-}
-
-class DownloadTransferTest : public KitFixture {
+class DownloadTransferTest : public DownloadFixture {
  protected:
   void SetUp() override {
-    KitFixture::SetUp();
-    setenv("BELLCAST_DELAY_SCALE", "0", 1);
-    char pattern[] = "/tmp/bellcast-dl-XXXXXX";
-    root_ = mkdtemp(pattern);
-    fs::create_directories(root_ / "proto");
-    fs::create_directories(root_ / "received");
-    old_ = fs::current_path();
-    fs::current_path(root_);
-    StartFolder = root_.string() + "/";
-    ResetNewsConfig();
-    ResetSwapControl();
+    DownloadFixture::SetUp();
+    std::filesystem::create_directories(root_ / "proto");
+    std::filesystem::create_directories(root_ / "received");
   }
-  void TearDown() override {
-    ResetSwapControl();
-    fs::current_path(old_);
-    fs::remove_all(root_);
-    KitFixture::TearDown();
-  }
-  // Reads what the program sends until `text` has been seen (10 s at most).
-  bool WaitForText(const std::string& text, std::string& seen) {
-    for (int i = 0; i < 100 && seen.find(text) == std::string::npos; ++i) seen += Sent();
-    return seen.find(text) != std::string::npos;
-  }
-  fs::path root_;
-  fs::path old_;
 };
 
 TEST_F(DownloadTransferTest, ZmodemDeliversTheAttachedFileIntact) {
@@ -143,7 +116,7 @@ TEST_F(DownloadTransferTest, UndefinedProtocolAndQuit) {
   far_end.join();
   EXPECT_NE(all.find("File Attach - Download the following?"), std::string::npos) << all;
   EXPECT_NE(all.find("5 bytes."), std::string::npos) << all;
-  EXPECT_EQ(CountOccurrencesOf(all, "Please enter selection:"), 2u) << all;
+  EXPECT_EQ(Count(all, "Please enter selection:"), 2u) << all;
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+// Test fixture of the download flow: the kit open for a remote caller over a
+// socket pair (KitFixture), a temporary folder that is the current and the
+// start folder, a fresh configuration and no swap file held.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "childexec/swap.h"
+#include "state/news_config.h"
+#include "state/run_state.h"
+#include "terminal/doorkit/kit_fixture.h"
+
+class DownloadFixture : public KitFixture {
+ protected:
+  void SetUp() override {
+    KitFixture::SetUp();
+    setenv("BELLCAST_DELAY_SCALE", "0", 1);
+    char pattern[] = "/tmp/bellcast-dl-XXXXXX";
+    root_ = mkdtemp(pattern);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(root_);
+    StartFolder = root_.string() + "/";
+    ResetNewsConfig();
+    ResetSwapControl();
+  }
+  void TearDown() override {
+    ResetSwapControl();
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(root_);
+    KitFixture::TearDown();
+  }
+  // Reads what the program sends until `text` has been seen (10 s at most).
+  bool WaitForText(const std::string& text, std::string& seen) {
+    for (int i = 0; i < 100 && seen.find(text) == std::string::npos; ++i) seen += Sent();
+    return seen.find(text) != std::string::npos;
+  }
+  static std::size_t Count(const std::string& text, const std::string& needle) {
+    std::size_t count = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+      ++count;
+    return count;
+  }
+
+  std::filesystem::path root_;
+  std::filesystem::path old_;
+};
