@@ -29,7 +29,9 @@ void OnSignal(int) {
 }
 
 WaitResult Wait(int fd, short events, int timeout_ms) {
-  const int64_t start = MonotonicMs();
+  // The clock is read only for a wait with a limit: a look without waiting
+  // (done once a line by the reader's abort check) costs one poll, no more.
+  const int64_t start = timeout_ms > 0 ? MonotonicMs() : 0;
   for (;;) {
     if (signal_seen) return WaitResult::Signal;
     pollfd fds[2] = {{fd, events, 0}, {wake_pipe[0], POLLIN, 0}};
