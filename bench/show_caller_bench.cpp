@@ -2,10 +2,9 @@
 // item lines (two colour codes each) shown through the kit, with the local
 // mirror in memory and the line drained by a thread. Reports the text rate and
 // the bytes per write system call.
+#include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <string>
 #include <thread>

@@ -21,6 +21,9 @@ fi
 # BELLCAST_JOBS limits the parallel jobs (a shared machine); all cores by default.
 jobs=${BELLCAST_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
+echo "== Source checks"
+bash scripts/check_format.sh
+
 echo "== Build with warnings as errors"
 cmake -S . -B build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELLCAST_WERROR=ON -DBELLCAST_BENCH=ON >/dev/null
 cmake --build build/ci -j "$jobs"

@@ -9,12 +9,12 @@
 #include <string>
 
 struct SwapControlRecord {
-  uint8_t UseEms = 1;          // 1 = try EMS first; there is no EMS on Linux
-  int32_t BytesToSwap = 0;     // size of the region the notice reports
+  uint8_t UseEms = 1;       // 1 = try EMS first; there is no EMS on Linux
+  int32_t BytesToSwap = 0;  // size of the region the notice reports
   uint8_t EmsAllocated = 0;
   uint8_t FileAllocated = 0;
   int FileHandle = -1;
-  std::string FileName;        // the swap file's path, as created
+  std::string FileName;  // the swap file's path, as created
 };
 
 extern SwapControlRecord SwapControl;

@@ -34,15 +34,14 @@ const std::string kLongPath = "C:\\FILES\\" + std::string(120, 'A') + ".ZIP";
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, ExpandTemplateTest,
-    ::testing::Values(
-        TemplateCase{"GSZ.EXE port %P estimate 0 %B sz -m %F", "C:\\FILES\\NEWS.ZIP",
-                     "GSZ.EXE port 1 estimate 0 2400 sz -m C:\\FILES\\NEWS.ZIP"},
-        TemplateCase{"%R %T %N %G", "", "17 3600 3 1"},
-        TemplateCase{"rate %b and %f stay", "x", "rate %b and %f stay"},
-        TemplateCase{"100% %Q %", "x", "100% %Q %"},
-        TemplateCase{"%F%F", "ab", "abab"},
-        // A value holding a code is put in as it is.
-        TemplateCase{"sz %F", "odd%Fname", "sz odd%Fname"}));
+    ::testing::Values(TemplateCase{"GSZ.EXE port %P estimate 0 %B sz -m %F", "C:\\FILES\\NEWS.ZIP",
+                                   "GSZ.EXE port 1 estimate 0 2400 sz -m C:\\FILES\\NEWS.ZIP"},
+                      TemplateCase{"%R %T %N %G", "", "17 3600 3 1"},
+                      TemplateCase{"rate %b and %f stay", "x", "rate %b and %f stay"},
+                      TemplateCase{"100% %Q %", "x", "100% %Q %"},
+                      TemplateCase{"%F%F", "ab", "abab"},
+                      // A value holding a code is put in as it is.
+                      TemplateCase{"sz %F", "odd%Fname", "sz odd%Fname"}));
 
 TEST_F(ExpandTemplateTest, CodeAfterALongFileNameIsStillReplaced) {
   const std::string result = ExpandTemplate("%F %B", kLongPath);

@@ -53,8 +53,8 @@ void OutputMode() {
         "|07 Missing Parameter: |15/#:[user number] |07 must be completed.  Please try again.", 1);
     EndProgram(0);
   }
-  ShowLocal("|CL|11Searching news database |03... |11Please Wait.  (Export to|03: |09" + ModeArgument +
-                "|11)",
+  ShowLocal("|CL|11Searching news database |03... |11Please Wait.  (Export to|03: |09" +
+                ModeArgument + "|11)",
             2);
   ShowLocal(kRule, 2);
 
@@ -73,15 +73,18 @@ void OutputMode() {
     LoadItemLines(LoadNewsItemLines());
     ShowItem();
     ++exported;
-    ShowLocal(std::string("|CL|08 · |15Exporting news item #"_cp) + NumberToText(position + 1) + std::string("|08 · "_cp), 1);
+    ShowLocal(std::string("|CL|08 · |15Exporting news item #"_cp) + NumberToText(position + 1) +
+                  std::string("|08 · "_cp),
+              1);
     WriteExportLine("--- End of news item #" + NumberToText(exported) + ".");
     WriteExportLine("");
   }
 
   ShowLocal("", 1);
   ShowLocal(kRule, 1);
-  ShowCaller("|15    |08> |15News Export Complete.  " + NumberToText(exported) + " |07item(s) exported.",
-             2);
+  ShowCaller(
+      "|15    |08> |15News Export Complete.  " + NumberToText(exported) + " |07item(s) exported.",
+      2);
   EndItemExport();
   if (close(fd) != 0) FatalIoError(errno, ModeArgument);
   ShowLocal("|CL|09■ |11Closing output file|03."_cp, 1);

@@ -13,11 +13,11 @@ extern uint8_t IgnoreDates;
 extern std::string DropFilePath;
 extern uint8_t ViewFlag;
 extern uint8_t EditFlag;
-extern std::string StartFolder;               // current folder at start-up
-extern std::string HeaderFileName;            // HEADER.ASC or <H>.ASC
-extern std::string IndexFileName;             // <base>.IDX, upper case
-extern std::string TextFileName;              // <base>.DAT, upper case
-extern std::string ScratchFileName;           // BCAST.<node>
+extern std::string StartFolder;      // current folder at start-up
+extern std::string HeaderFileName;   // HEADER.ASC or <H>.ASC
+extern std::string IndexFileName;    // <base>.IDX, upper case
+extern std::string TextFileName;     // <base>.DAT, upper case
+extern std::string ScratchFileName;  // BCAST.<node>
 // 1: the local console is drawn on the terminal when the run is local; 0 keeps
 // it in memory (in-process tests of whole runs).
 extern uint8_t ConsoleMayBeDrawn;

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-uint16_t FindSwitch(std::string_view letter);   // 1-based argument number of the last such switch, or 0
+// 1-based argument number of the last such switch, or 0.
+uint16_t FindSwitch(std::string_view letter);
 bool SwitchPresent(std::string_view letter);
 std::string SwitchValue(std::string_view letter);
 std::string QuotedSwitchValue(std::string_view letter);

@@ -80,8 +80,8 @@ TEST_F(NewsFilesTest, AMissingTextFileIsCreatedAndTheIndexEmptied) {
     ASSERT_NO_FATAL_FAILURE(Post(base));
     ASSERT_EQ(board_.ReadFile(c.index).size(), 154u);
     board_.Remove(c.text);
-    Session run(Help(*c.base ? std::vector<std::string>{"/L:" + base}
-                             : std::vector<std::string>{}));
+    Session run(
+        Help(*c.base ? std::vector<std::string>{"/L:" + base} : std::vector<std::string>{}));
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 0);
     EXPECT_TRUE(e2e::RowShows(run.Term(), 7, kTextMissing)) << run.Transcript();
@@ -96,8 +96,8 @@ TEST_F(NewsFilesTest, ADatabaseThatCannotBeCreatedIsBadOrInvalid) {
   Session run(Help({"/L:nofolder/news2"}));
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 0);
-  EXPECT_TRUE(e2e::RowShows(
-      run.Term(), 7, "|08> |15Nofolder/news2.dat|07 is bad or invalid.  Please try again."))
+  EXPECT_TRUE(e2e::RowShows(run.Term(), 7,
+                            "|08> |15Nofolder/news2.dat|07 is bad or invalid.  Please try again."))
       << run.Transcript();
   EXPECT_FALSE(run.Term().Contains(kHelpNotFoundTitle)) << run.Transcript();
   EXPECT_FALSE(board_.Exists("nofolder"));

@@ -82,8 +82,7 @@ TEST_F(ReaderPagesTest, AShortPageStopsTheTextEveryPage) {
     ASSERT_TRUE(run.WaitForQuiet());
     ++prompts;
     EXPECT_EQ(e2e::CountOccurrences(run.Output(), kPausePrompt), prompts) << run.Transcript();
-    EXPECT_EQ(run.Output().find(Line(page.last_shown + 1)), std::string::npos)
-        << run.Transcript();
+    EXPECT_EQ(run.Output().find(Line(page.last_shown + 1)), std::string::npos) << run.Transcript();
     EXPECT_GT(run.Output().rfind(kPausePrompt), run.Output().find(Line(page.last_shown)));
     run.Send(" ");
   }

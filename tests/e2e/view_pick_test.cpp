@@ -79,8 +79,8 @@ TEST_F(ViewPickTest, ListNumberTwoShowsTheFourthRecord) {
     EXPECT_EQ(column, 10);
     const std::string line = run.Term().Row(row);
     EXPECT_EQ(line.substr(0, 9), std::string("    ") + l.number + "    ") << line;
-    EXPECT_EQ(line.substr(9, 22), std::string(l.shown_title) +
-                                      std::string(22 - std::string(l.shown_title).size(), ' '))
+    EXPECT_EQ(line.substr(9, 22),
+              std::string(l.shown_title) + std::string(22 - std::string(l.shown_title).size(), ' '))
         << line;
     EXPECT_EQ(line.substr(31, 13), "Samuel Sample") << line;
     EXPECT_EQ(line.substr(57, 3), l.acs) << line;

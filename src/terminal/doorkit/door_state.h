@@ -44,7 +44,7 @@ struct DoorStateRecord {
   uint16_t InactivitySeconds = 180;
   uint8_t Node = 1;
   std::string AllowedKeys = PrintableKeys();
-  uint8_t ErrorCode = 0;    // 0 ok, 1 not open, 9 file not found, 10 not in this emulation
+  uint8_t ErrorCode = 0;  // 0 ok, 1 not open, 9 file not found, 10 not in this emulation
   uint8_t Active = 0;
   int32_t ComPort = 0;
   int32_t Baud = 0;

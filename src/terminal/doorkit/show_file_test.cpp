@@ -32,6 +32,7 @@ TEST_F(ShowFileTest, TheFileFollowsTheEmulation) {
     std::vector<const char*> present;  // extensions of the files in the folder
     const char* shown;                 // nullptr: none is shown, error 9
   };
+  // clang-format off
   const Case cases[] = {
       {1, {"ANS", "ASC", "MSG"}, "ANS"},
       {1, {"ASC", "MSG"}, "ASC"},
@@ -46,6 +47,7 @@ TEST_F(ShowFileTest, TheFileFollowsTheEmulation) {
       {0, {"ANS", "AVT"}, nullptr},
       {1, {}, nullptr},
   };
+  // clang-format on
   const char* all[] = {"ANS", "AVT", "RIP", "ASC", "MSG"};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.emulation) + " " + (c.shown ? c.shown : "none"));
