@@ -1,7 +1,5 @@
 #include "autopost/add_mode.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -49,13 +47,9 @@ std::string YesNo(bool flag) { return flag ? "|11Yes" : "|11No"; }
 // kMaxItemLines of them; returns the number of lines the file has, or -1 when
 // it cannot be opened.
 int32_t ReadImportFile(const std::string& name, std::vector<std::string>& lines) {
-  const int fd = open(plat::ResolvePath(name).c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is posted: a folder, a FIFO or a device counts as missing.
+  const int fd = plat::OpenRegularForReading(name);
   if (fd < 0) return -1;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // a folder is no text file
-    close(fd);
-    return -1;
-  }
   TextLineReader reader;
   reader.StopAtCtrlZ = true;  // a DOS editor's end-of-file mark is not text
   StartTextLines(reader, fd);

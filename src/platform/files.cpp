@@ -79,14 +79,24 @@ bool FileExists(std::string_view dos_name) {
   return stat(ResolvePath(dos_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> ReadWholeFile(std::string_view dos_name) {
-  const int fd = open(ResolvePath(dos_name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+int OpenRegularForReading(std::string_view dos_name) {
+  const int fd = open(ResolvePath(dos_name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    return std::nullopt;
+    errno = ENOENT;
+    return -1;
   }
+  // A regular file never blocks; the flag goes so that the descriptor reads as usual.
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+std::optional<std::string> ReadWholeFile(std::string_view dos_name) {
+  const int fd = OpenRegularForReading(dos_name);
+  if (fd < 0) return std::nullopt;
   std::string text;
   char buf[8192];
   for (;;) {

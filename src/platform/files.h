@@ -16,8 +16,15 @@ namespace plat {
 // of that name exists in another case, that file's real path.
 std::string ResolvePath(std::string_view dos_name);
 bool FileExists(std::string_view dos_name);  // a regular file (after ResolvePath)
-std::optional<std::string> ReadWholeFile(
-    std::string_view dos_name);                   // nullopt when it cannot be read
+// Opens a file whose name comes from outside (a drop file, a ";DISPLAY" line, a
+// file to post or import) for reading, the way that never hangs the run: the open
+// does not block (a FIFO, a device), and only a regular file (links followed) is
+// read. Returns the descriptor (blocking, close-on-exec) or -1 with errno set;
+// anything that is no regular file gives ENOENT, so it counts as missing.
+int OpenRegularForReading(std::string_view dos_name);
+// The whole of a regular file (through OpenRegularForReading); nullopt when it
+// cannot be read or is no regular file.
+std::optional<std::string> ReadWholeFile(std::string_view dos_name);
 std::string CurrentFolder();                      // absolute, with a trailing '/'
 bool ChangeFolder(std::string_view folder);       // false when the folder cannot be entered
 uint64_t FreeDiskBytes(std::string_view folder);  // bytes free for us there; 0 when unknown

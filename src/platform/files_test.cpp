@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -70,6 +71,38 @@ TEST_F(FilesInFolder, AnExactSpellingWinsOverAnotherCase) {
   Make(root_ + "/Boards/BELLCAST.cfg", "other");
   EXPECT_EQ(ResolvePath(root_ + "/Boards/BELLCAST.cfg"), root_ + "/Boards/BELLCAST.cfg");
   EXPECT_EQ(ResolvePath(root_ + "/Boards/Bellcast.CFG"), root_ + "/Boards/Bellcast.CFG");
+}
+
+// Names that come from outside may name a FIFO (no writer: an open or read would
+// wait for ever), a device that never ends, a link to one, or a folder. Each
+// counts as missing, at once; a link to a regular file is read as that file.
+TEST_F(FilesInFolder, OnlyRegularFilesAreReadAndNothingBlocks) {
+  const std::string folder = root_ + "/Boards/";
+  ASSERT_EQ(mkfifo((folder + "DOOR.SYS").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", (folder + "ZERO.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("Bellcast.CFG", (folder + "LINKED.CFG").c_str()), 0);
+  struct Case {
+    std::string name;
+    bool readable;
+  } cases[] = {
+      {folder + "door.sys", false},    {folder + "ZERO.TXT", false}, {"/dev/zero", false},
+      {folder + "news", false},        {folder + "missing", false},  {folder + "LINKED.CFG", true},
+      {folder + "BELLCAST.CFG", true},
+  };
+  for (const auto& c : cases) {
+    errno = 0;
+    const int fd = OpenRegularForReading(c.name);
+    EXPECT_EQ(fd >= 0, c.readable) << c.name;
+    if (fd >= 0) {
+      char byte = 0;
+      EXPECT_EQ(read(fd, &byte, 1), 1) << c.name;  // the descriptor reads as usual
+      close(fd);
+    } else {
+      EXPECT_EQ(errno, ENOENT) << c.name;
+    }
+    EXPECT_EQ(ReadWholeFile(c.name).has_value(), c.readable) << c.name;
+  }
+  EXPECT_EQ(ReadWholeFile(folder + "linked.cfg").value_or("?"), "cfg");
 }
 
 TEST(Files, EnvironmentAndDiskSpace) {

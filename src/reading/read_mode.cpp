@@ -34,7 +34,7 @@ constexpr int kReadDoneString = 4;  // "News reading complete."
 void ReopenUserFile() {
   if (OpenFiles.UsersDat >= 0) close(OpenFiles.UsersDat);
   const std::string path = plat::ResolvePath(RenegadeConfig.DataPath + "USERS.DAT");
-  OpenFiles.UsersDat = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  OpenFiles.UsersDat = plat::OpenRegularForReading(path);
   if (OpenFiles.UsersDat < 0) EndProgram(0);
 }
 

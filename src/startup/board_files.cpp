@@ -19,7 +19,8 @@
 
 namespace {
 
-int OpenForReading(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+// A board file that is no regular file (a FIFO, a device) counts as missing.
+int OpenForReading(const std::string& path) { return plat::OpenRegularForReading(path); }
 
 // RENEGADE.DAT in the current folder, else in the folder RENEGADE (or BBS) names.
 int OpenRenegadeDat() {
