@@ -23,6 +23,7 @@ jobs=${BELLCAST_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 echo "== Source checks"
 bash scripts/check_format.sh
+bash scripts/check_layers.sh
 
 echo "== Build with warnings as errors"
 cmake -S . -B build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELLCAST_WERROR=ON -DBELLCAST_BENCH=ON >/dev/null

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "help/help_screens.h"
 #include "newsdb/news_database.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
@@ -32,10 +31,6 @@ int CreateExportFile(const std::string& path) {
 }  // namespace
 
 void OutputMode() {
-  if (ModeArgument.empty()) {
-    ShowOutputHelp();
-    EndProgram(0);
-  }
   const std::string path = plat::ResolvePath(ModeArgument);
   const int32_t records = CountNewsItems();
   if (records >= 1) {

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Checks the layering of src/: a folder may include the headers of its own
+# folder and of the folders before it in the list below (the order of the
+# libraries in CMakeLists.txt and of the layer list in HACKING.md), and only
+# src/platform includes the system's I/O headers. Test files, fuzz targets and
+# test fixtures are not product code and are left out. Prints each offending
+# include and fails when there is one.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+layers=(platform state terminal newsdb access config childexec reading editor autopost help startup)
+
+# System headers that reach files, descriptors, processes, terminals or signals.
+io_headers='^(unistd\.h|fcntl\.h|sys/.*|poll\.h|termios\.h|dirent\.h|pty\.h|spawn\.h|signal\.h|csignal|stdio\.h|cstdio|fstream|filesystem|glob\.h|utime\.h|utmp\.h)$'
+
+# Admitted exceptions, "file:header", each with its reason.
+exceptions=(
+  # Format() needs vsnprintf; it writes to memory, not to a file.
+  "src/terminal/text.cpp:cstdio"
+  # Still to move onto platform/files.h; this list only shrinks.
+  "src/autopost/add_mode.cpp:fcntl.h"
+  "src/autopost/add_mode.cpp:sys/stat.h"
+  "src/autopost/add_mode.cpp:unistd.h"
+  "src/childexec/swap.cpp:fcntl.h"
+  "src/childexec/swap.cpp:sys/stat.h"
+  "src/childexec/swap.cpp:sys/statvfs.h"
+  "src/childexec/swap.cpp:unistd.h"
+  "src/childexec/swap.cpp:cstdio"
+  "src/config/config_file.cpp:fcntl.h"
+  "src/config/config_file.cpp:unistd.h"
+  "src/newsdb/news_append.cpp:fcntl.h"
+  "src/newsdb/news_append.cpp:sys/stat.h"
+  "src/newsdb/news_append.cpp:unistd.h"
+  "src/newsdb/news_database.cpp:fcntl.h"
+  "src/newsdb/news_database.cpp:sys/stat.h"
+  "src/newsdb/news_database.cpp:unistd.h"
+  "src/newsdb/news_files.cpp:fcntl.h"
+  "src/newsdb/news_files.cpp:sys/stat.h"
+  "src/newsdb/news_files.cpp:unistd.h"
+  "src/newsdb/news_files.cpp:csignal"
+  "src/newsdb/news_files.cpp:cstdio"
+  "src/newsdb/news_lock.cpp:fcntl.h"
+  "src/newsdb/news_lock.cpp:sys/file.h"
+  "src/newsdb/news_swap.cpp:fcntl.h"
+  "src/newsdb/news_swap.cpp:unistd.h"
+  "src/newsdb/pack.cpp:fcntl.h"
+  "src/newsdb/pack.cpp:unistd.h"
+  "src/newsdb/text_lines.cpp:unistd.h"
+  "src/reading/download.cpp:fcntl.h"
+  "src/reading/download.cpp:sys/stat.h"
+  "src/reading/download.cpp:unistd.h"
+  "src/reading/item_renderer.cpp:unistd.h"
+  "src/reading/output_mode.cpp:fcntl.h"
+  "src/reading/output_mode.cpp:unistd.h"
+  "src/reading/read_mode.cpp:fcntl.h"
+  "src/reading/read_mode.cpp:unistd.h"
+  "src/startup/board_files.cpp:fcntl.h"
+  "src/startup/board_files.cpp:unistd.h"
+  "src/state/open_files.cpp:unistd.h"
+  "src/state/record_io.cpp:unistd.h"
+  "src/terminal/doorkit/door_state.cpp:sys/utsname.h"
+  "src/terminal/doorkit/door_sys.cpp:cstdio"
+)
+
+rank_of() {
+  local i
+  for i in "${!layers[@]}"; do
+    [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }
+  done
+  echo -1
+}
+
+is_exception() {
+  local e
+  for e in "${exceptions[@]}"; do [ "$e" = "$1" ] && return 0; done
+  return 1
+}
+
+failures=0
+while IFS= read -r -d '' file; do
+  case "$file" in
+    *_test.cpp | *_fuzz.cpp | *_fixture.h | *_test_folder.h | *_test_board.h) continue ;;
+  esac
+  layer=${file#src/}
+  layer=${layer%%/*}
+  own=$(rank_of "$layer")
+  [ "$own" -ge 0 ] || continue
+  while IFS= read -r hit; do
+    line=${hit%%:*}
+    text=${hit#*:}
+    if [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^/\"]+)/ ]]; then
+      target=${BASH_REMATCH[1]}
+      other=$(rank_of "$target")
+      if [ "$other" -gt "$own" ]; then
+        echo "$file:$line: $layer includes a header of the later layer $target: $text"
+        failures=$((failures + 1))
+      fi
+    elif [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
+      header=${BASH_REMATCH[1]}
+      if [ "$layer" != platform ] && [[ $header =~ $io_headers ]] &&
+        ! is_exception "$file:$header"; then
+        echo "$file:$line: system I/O header outside src/platform: $text"
+        failures=$((failures + 1))
+      fi
+    fi
+  done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file")
+done < <(find src -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+
+if [ "$failures" -gt 0 ]; then
+  echo "check_layers: $failures include(s) break the layering"
+  exit 1
+fi
+echo "check_layers: ok"
