@@ -60,6 +60,12 @@ char KitReadKey();
 // A typed line: upper-casing, DoorState.AllowedKeys, backspace, tab, Ctrl-X,
 // Ctrl-Y, Enter (not echoed); echoed through KitWrite.
 std::string KitReadLine(uint8_t max_length, bool upper_case);
+// Where ReadTypedLine shows what is typed: through the kit (KitWrite), on the
+// local console only, or nowhere.
+enum class LineEcho { Kit, Local, None };
+// KitReadLine's editing with the echo chosen; keys come through KitReadKey
+// (with the kit closed: its queue and the local keyboard).
+std::string ReadTypedLine(uint8_t max_length, bool upper_case, LineEcho echo);
 bool KitKeyWaiting();                      // a key is waiting anywhere, not taken
 void KitFlushInput();                      // drops every waiting key, stuffed ones included
 void KitStuffKeys(std::string_view keys);  // KitReadKey returns these next

@@ -1,6 +1,8 @@
-// KitReadLine: a line typed by the caller (or the sysop), echoed through the kit.
+// KitReadLine: a line typed by the caller (or the sysop), echoed through the kit;
+// ReadTypedLine: the same editing with the echo on the local console or nowhere.
 #include <algorithm>
 
+#include "platform/console.h"
 #include "terminal/doorkit/doorkit.h"
 
 namespace {
@@ -8,18 +10,23 @@ namespace {
 constexpr char kBackspace = 8, kTab = 9, kEnter = 13, kCtrlX = 24, kCtrlY = 25;
 constexpr std::size_t kTabBlanks = 5;
 
-void EraseLast(std::string& line, std::size_t count) {
+using Echo = void (*)(std::string_view);
+
+void NoEcho(std::string_view) {}
+
+void EraseLast(std::string& line, std::size_t count, Echo echo) {
   for (std::size_t i = 0; i < count && !line.empty(); ++i) {
     line.pop_back();
-    KitWrite("\b \b");
+    echo("\b \b");
   }
 }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-}  // namespace
-
-std::string KitReadLine(uint8_t max_length, bool upper_case) {
+// The line editing both sides share: keys from KitReadKey (the kit's queue,
+// the local keyboard and, with the kit open, the caller), what is typed shown
+// through echo.
+std::string ReadEditedLine(uint8_t max_length, bool upper_case, Echo echo) {
   std::string line;
   for (;;) {
     char key = KitReadKey();
@@ -32,24 +39,24 @@ std::string KitReadLine(uint8_t max_length, bool upper_case) {
       case kEnter:
         return line;
       case kBackspace:
-        EraseLast(line, 1);
+        EraseLast(line, 1, echo);
         continue;
       case kCtrlX:
-        EraseLast(line, line.size());
+        EraseLast(line, line.size(), echo);
         continue;
       case kCtrlY: {
         // The last word: trailing blanks, then back to the blank before it.
         std::size_t keep = line.find_last_not_of(' ');
         keep = keep == std::string::npos ? 0 : line.find_last_of(' ', keep);
         keep = keep == std::string::npos ? 0 : keep + 1;
-        EraseLast(line, line.size() - keep);
+        EraseLast(line, line.size() - keep, echo);
         continue;
       }
       case kTab: {
         const std::size_t blanks =
             std::min(kTabBlanks, max_length - std::min<std::size_t>(max_length, line.size()));
         line.append(blanks, ' ');
-        KitWrite(std::string(blanks, ' '));
+        echo(std::string(blanks, ' '));
         continue;
       }
       default:
@@ -58,6 +65,26 @@ std::string KitReadLine(uint8_t max_length, bool upper_case) {
     if (line.size() >= max_length) continue;
     if (DoorState.AllowedKeys.find(key) == std::string::npos) continue;
     line += key;
-    KitWrite(std::string(1, key));
+    echo(std::string(1, key));
   }
+}
+
+void LocalEcho(std::string_view text) { plat::ConsoleWrite(text); }
+
+}  // namespace
+
+std::string KitReadLine(uint8_t max_length, bool upper_case) {
+  return ReadEditedLine(max_length, upper_case, KitWrite);
+}
+
+std::string ReadTypedLine(uint8_t max_length, bool upper_case, LineEcho echo) {
+  switch (echo) {
+    case LineEcho::Kit:
+      return ReadEditedLine(max_length, upper_case, KitWrite);
+    case LineEcho::Local:
+      return ReadEditedLine(max_length, upper_case, LocalEcho);
+    case LineEcho::None:
+      break;
+  }
+  return ReadEditedLine(max_length, upper_case, NoEcho);
 }
