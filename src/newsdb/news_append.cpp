@@ -1,4 +1,4 @@
-// Appending an item, and replacing an item's text: the two writers of new text.
+// Appending an item (the text of an existing item is replaced in item_rewrite.cpp).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,16 +16,14 @@
 #include "state/run_state.h"
 #include "terminal/pipe_output.h"
 
-namespace {
-
-using namespace news_item_layout;
-
 void ShowDatabaseFull() {
   ShowCaller(
       "|09■ |11The news database is full: no item can start beyond line 65535.  Nothing was "
       "saved; pack the database first."_cp,
       1);
 }
+
+namespace {
 
 int64_t FileSize(int fd, const std::string& file_name) {
   struct stat st {};
@@ -112,70 +110,5 @@ bool AppendNewsItem(const std::vector<std::string>& lines) {
     FatalIoError(errno, IndexFileName);
   SyncFile(NewsDatabase.IndexFd, IndexFileName);
   NewsDatabase.Position = count + 1;
-  return true;
-}
-
-bool ReplaceNewsItemText(int32_t position, const std::vector<std::string>& lines) {
-  NewsLockHold exclusive(true);
-  FinishPendingSwap();
-  if (!IsSameFile(NewsDatabase.IndexFd, IndexPath())) return false;
-  const int32_t count = CountNewsItems();
-  if (position < 0 || position >= count) return false;
-  const std::vector<std::string> text = CutLines(lines, kMaxItemLines);
-
-  int old_text = OpenFile(TextPath(), O_RDONLY);
-  if (old_text < 0 && errno != ENOENT) FatalIoError(errno, TextFileName);
-  TextLineReader reader;
-  StartTextLines(reader, old_text);
-  std::string new_text, new_index;
-  int32_t written = 0;
-  NewsItemRecord edited = NewsItem;
-  for (int32_t k = 0; k < count; ++k) {
-    NewsItemBytes bytes{};
-    if (ReadRecordAt(NewsDatabase.IndexFd, k, kNewsItemSize, bytes.data()) !=
-        static_cast<long>(kNewsItemSize))
-      FatalIoError(errno != 0 ? errno : EIO, IndexFileName);
-    if (written > kLastFirstLine) {
-      CloseFd(old_text);
-      ShowDatabaseFull();
-      return false;
-    }
-    if (k == position) {
-      edited.FirstLine = static_cast<uint16_t>(written);
-      edited.LineCount = edited.StoredLines = static_cast<uint8_t>(text.size());
-      bytes = EncodeNewsItem(edited);
-      new_text += JoinTextLines(text);
-      written += static_cast<int32_t>(text.size());
-    } else {
-      const NewsItemRecord item = DecodeNewsItem(bytes);
-      new_text += JoinTextLines(
-          ReadLineRunAnywhere(reader, item.FirstLine, item.StoredLines, TextFileName));
-      PutU16(bytes.data(), kFirstLine, static_cast<uint16_t>(written));
-      written += item.StoredLines;
-    }
-    new_index.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  CloseFd(old_text);
-
-  const std::string index_target = IndexPath(), text_target = TextPath();
-  const std::string index_temp = FolderOf(index_target) + "BELLCAST.TMP";
-  const std::string text_temp = FolderOf(text_target) + ScratchName();
-  for (const auto& [path, data] :
-       {std::pair{index_temp, &new_index}, std::pair{text_temp, &new_text}}) {
-    int fd = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd < 0) FatalIoError(errno, path);
-    WriteAllAt(fd, 0, *data, path);
-    SyncFile(fd, path);
-    CloseFd(fd);
-  }
-  CommitSwap({{index_temp, index_target}, {text_temp, text_target}});
-  CloseNewsDatabase();
-  NewsDatabase.IndexFd = OpenFile(index_target, O_RDWR);
-  if (NewsDatabase.IndexFd < 0) FatalIoError(errno, IndexFileName);
-  NewsDatabase.TextFd = OpenFile(text_target, O_RDONLY);
-  if (NewsDatabase.TextFd < 0) FatalIoError(errno, TextFileName);
-  StartNewsTextPass();
-  NewsItem = edited;
-  NewsDatabase.Position = position + 1;
   return true;
 }

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "newsdb/text_lines.h"
+#include "state/news_item.h"
 
 inline constexpr int kMaxItemLines = 200;  // lines of one item (the reading and editing buffers)
 inline constexpr std::size_t kMaxTextLineLength = 255;  // characters of one text line
@@ -42,6 +43,10 @@ struct NewsDatabaseRecord {
   int LockFd = -1;             // the lock file while a lock is held
   int LockDepth = 0;           // nested holds of the lock in this run
   bool LockExclusive = false;  // the lock is held exclusively
+  // The item loaded for editing (newsdb/item_rewrite.h): its position and its
+  // record's bytes as they were read, checked again before the text is replaced.
+  int32_t LoadedPosition = -1;
+  NewsItemBytes LoadedBytes{};
   // Test aid: when not 0, the run kills itself (SIGKILL) just before the
   // KillAtStep-th durable step (write, flush, rename, unlink) of a rebuild.
   uint32_t KillAtStep = 0;
@@ -95,12 +100,8 @@ bool AppendNewsItem(const std::vector<std::string>& lines);
 // since it was opened (that position may now hold another item).
 bool RewriteNewsItem();
 
-// Replaces the text of the item at `position` with `lines` and stores NewsItem
-// there (its FirstLine is kept, LineCount and StoredLines become the count);
-// every later item is moved to where its lines now begin. Both files are
-// rebuilt and swapped in whole. False, with nothing written, when the database
-// was rebuilt by another run since it was opened or position is beyond the end.
-bool ReplaceNewsItemText(int32_t position, const std::vector<std::string>& lines);
+// The notice that no item can start beyond line 65535 (to the caller).
+void ShowDatabaseFull();
 
 // Closes the files and puts NewsDatabase back to its start value.
 void ResetNewsDatabase();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "newsdb/item_rewrite.h"
 #include "newsdb/news_test_folder.h"
 #include "platform/ending.h"
 #include "state/news_item.h"
@@ -191,9 +192,11 @@ TEST(NewsDatabase, ReplacingAnItemsTextMovesTheLaterItems) {
   WriteDatabase({Item("a"), Item("b"), Item("c")},
                 {NumberedLines("A", 4), NumberedLines("B", 5), NumberedLines("C", 6)});
   OpenNewsDatabase();
-  ASSERT_TRUE(ReadNewsItem(1));
+  std::vector<std::string> loaded;
+  ASSERT_TRUE(LoadItemForEdit(1, loaded));
+  EXPECT_EQ(loaded, NumberedLines("B", 5));
   NewsItem.Title = "b edited";
-  ASSERT_TRUE(ReplaceNewsItemText(1, {"new 1", "new 2"}));
+  ASSERT_EQ(RewriteLoadedItem({"new 1", "new 2"}), ItemRewrite::Stored);
   const auto items = ReadIndex();
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[1].Title, "b edited");

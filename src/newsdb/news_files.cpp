@@ -29,6 +29,11 @@ std::string ScratchName() {
   return "BCAST." + std::to_string(DoorState.Node);
 }
 
+std::string RebuildFileName(const std::string& target, RebuiltFile which) {
+  return FolderOf(target) +
+         (which == RebuiltFile::Index ? std::string("BELLCAST.TMP") : ScratchName());
+}
+
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);

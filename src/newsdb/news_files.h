@@ -14,6 +14,10 @@ std::string TextPath();
 std::string IndexSidecarPath(std::string_view extension);
 // The scratch file name: ScratchFileName, or BCAST.<DoorState.Node> before EDIT sets it.
 std::string ScratchName();
+// The name a rebuilt file is written under, beside its target, before it is
+// swapped in: BELLCAST.TMP for the index, the scratch name for the text file.
+enum class RebuiltFile { Index, Text };
+std::string RebuildFileName(const std::string& target, RebuiltFile which);
 // The folder part of a path with its trailing '/', or "" for the current folder.
 std::string FolderOf(const std::string& path);
 // The path made absolute against the current folder.

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "newsdb/item_rewrite.h"
 #include "newsdb/news_database.h"
 #include "newsdb/news_test_folder.h"
 #include "newsdb/pack.h"
@@ -151,9 +152,10 @@ TEST_F(CrashSafety, KilledTextReplacementLeavesTheOldOrTheNewDatabase) {
   Restore();
   const auto replace = [] {
     OpenNewsDatabase();
-    ReadNewsItem(0);
+    std::vector<std::string> loaded;
+    LoadItemForEdit(0, loaded);
     NewsItem.Title = "a edited";
-    ReplaceNewsItemText(0, {"only line"});
+    RewriteLoadedItem({"only line"});
   };
   ASSERT_EQ(WaitChild(ForkRun({"EDIT"}, replace)), 0);
   gen_.new_index = ReadBytes("BELLCAST.IDX");
