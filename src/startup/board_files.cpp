@@ -10,6 +10,7 @@
 #include "newsdb/pack.h"
 #include "platform/ending.h"
 #include "platform/files.h"
+#include "startup/mode_table.h"
 #include "state/board_records.h"
 #include "state/record_io.h"
 #include "state/run_state.h"
@@ -105,8 +106,8 @@ void OpenBoardFiles() {
   SettleNewsFileNames();
 
   // The quick pack ends the run itself (CloseAndExit) when there is no index.
-  if (ModeWord != "SETUP" && ModeWord != "PACK" && SwitchPresent("Z")) QuickPack();
-  if (ModeWord.substr(0, 4) == "PACK") return;
+  if (ModeRowFor(ModeWord).QuickPackAllowed && SwitchPresent("Z")) QuickPack();
+  if (!OpensNewsFiles(ModeWord)) return;
   OpenNewsDatabase();
 }
 

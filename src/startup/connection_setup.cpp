@@ -6,6 +6,7 @@
 #include "platform/ending.h"
 #include "startup/board_files.h"
 #include "startup/console_choice.h"
+#include "startup/mode_table.h"
 #include "state/board_records.h"
 #include "state/program_exit.h"
 #include "state/run_state.h"
@@ -23,7 +24,7 @@ constexpr uint8_t kFlag2R = 0x01;
 constexpr uint8_t kDropFileNotFound = 9;
 constexpr std::size_t kDoorNameLength = 35;
 
-bool ModeIs(std::string_view word) { return ModeWord == word; }
+const ModeRow& Mode() { return ModeRowFor(ModeWord); }
 
 // The local console is drawn on the terminal when the connection is local, and
 // lives in memory only while a remote caller owns stdin/stdout.
@@ -49,13 +50,13 @@ void FillDoorStateFromUser(int32_t user_number) {
 }  // namespace
 
 void SetUpDoorConnection() {
-  IgnoreDates = (SwitchPresent("I") && (ModeWord.substr(0, 4) == "READ" || ModeIs("OUTPUT")));
+  IgnoreDates = (SwitchPresent("I") && (ModeWord.substr(0, 4) == "READ" || ModeWord == "OUTPUT"));
   DropFilePath = SwitchValue("P");
   if (!DropFilePath.empty() && DropFilePath.back() != '\\')
     DropFilePath = CutTo(DropFilePath + "\\", 255);
   if (SwitchPresent("N") || SwitchPresent("#")) return;
 
-  if (!ModeIs("PACK")) {
+  if (Mode().ReadsDropFile) {
     KitReadDoorSys(DropFilePath);
     if (DoorState.ErrorCode == kDropFileNotFound) {
       ShowLocal(
@@ -79,22 +80,22 @@ void SetUpDoorConnection() {
     DoorState.LastCallDate = "01/01/80";
     DoorState.FirstCallDate = "01/01/80";
   }
-  if (!ModeIs("PACK") && !ModeIs("OUTPUT")) DrawStatusLine();
+  if (Mode().DrawsStatusLine) DrawStatusLine();
 }
 
 bool WantsLocalConnection() {
   const bool local = SwitchPresent("N");
-  return (local && !ModeIs("ADD") && !ModeIs("SETUP")) || (!local && ModeIs("OUTPUT"));
+  return (local && !Mode().LocalOnly) || (!local && Mode().LocalWithoutN);
 }
 
 void SetUpLocalConnection() {
   const std::string user = SwitchValue("#");
-  if (user.empty() && !ModeIs("OUTPUT")) {
+  if (user.empty() && !Mode().LocalWithoutN) {
     ShowCaller("|07   The |15/n|07 parameter requires a user number specification.  You can"_cp, 1);
     ShowCaller("|07   do this by typing : |15 Bellcast [mode] /n /#:1 |07 for user #1."_cp, 1);
     EndProgram(0);
   }
-  if (user.empty()) return;  // OUTPUT reports the missing user number itself
+  if (user.empty()) return;  // the mode (OUTPUT) reports the missing user number itself
 
   const int32_t number = TextToNumber(user);
   if (!ReadUserRecord(number)) {
@@ -106,5 +107,5 @@ void SetUpLocalConnection() {
   KitOpen(0, 0, 0, DoorState.RealName, DoorState.Handle, DoorState.SecondsLeft, 1, 0);
   // The kit may put its own start values in while it opens; the user's stay.
   FillDoorStateFromUser(number);
-  if (!ModeIs("OUTPUT")) DrawStatusLine();
+  if (Mode().DrawsStatusLine) DrawStatusLine();
 }

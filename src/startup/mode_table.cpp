@@ -1,6 +1,7 @@
 #include "startup/mode_table.h"
 
 #include "autopost/add_mode.h"
+#include "help/help_screens.h"
 #include "newsdb/pack.h"
 #include "reading/output_mode.h"
 #include "reading/read_mode.h"
@@ -12,27 +13,60 @@
 
 namespace {
 
-// The modes, tested in this order. A mode joins the program with one row here
-// (and the include of its header); a mode word without a row ends with the
-// invalid-parameters message. Compared 0 compares the whole word; POST
+// The modes, tested in this order. A mode joins the program by filling in its
+// row here (and the include of its header); a row whose Run is still nullptr
+// is skipped, so its word ends with the invalid-parameters message. POST
 // compares four characters, so POSTNEWS posts, but the door connection opens
 // only for the exact word.
-//
-// Rows to come, in their place (after ADD, after SETUP, after POST):
-//   {"SETUP",  0, false, false, false, PrepareSetupMode,  SetupMode,  nullptr},
-//   {"POST",   4, true,  true,  false, PreparePostMode,   LineEditor, nullptr},
-//   {"EDIT",   0, true,  true,  false, PrepareEditMode,   EditMode,   nullptr},
 constexpr ModeRow kModes[] = {
-    // Word  Compared  OpensDoor  NeedsKit  NeedsArgument  Before  Run  After
-    {"VIEW", 0, true, true, false, PrepareViewMode, ViewMode, nullptr},
-    {"ADD", 0, false, false, true, nullptr, AddMode, nullptr},
-    {"PACK", 0, true, true, false, nullptr, PackMode, FinishPackMode},
-    {"READ", 0, true, true, false, nullptr, ReadMode, nullptr},
-    {"OUTPUT", 0, true, false, false, PrepareOutputMode, OutputMode, nullptr},
-    {"", 0, false, false, false, nullptr, nullptr, nullptr},  // end of the table
+    {.Word = "VIEW",
+     .OpensDoor = true,
+     .NeedsKit = true,
+     .HelpScreen = ShowViewHelp,
+     .Before = PrepareViewMode,
+     .Run = ViewMode},
+    {.Word = "ADD",
+     .NeedsArgument = true,
+     .LocalOnly = true,
+     .HelpScreen = ShowAddHelp,
+     .Run = AddMode},
+    {.Word = "SETUP", .QuickPackAllowed = false, .LocalOnly = true, .HelpScreen = ShowSetupHelp},
+    {.Word = "POST",
+     .Compared = 4,
+     .OpensDoor = true,
+     .NeedsKit = true,
+     .HelpScreen = ShowPostHelp},
+    {.Word = "EDIT",
+     .OpensDoor = true,
+     .NeedsKit = true,
+     .HelpScreen = ShowEditHelp,
+     .HelpEmptyLineFirst = false},
+    {.Word = "PACK",
+     .OpensDoor = true,
+     .NeedsKit = true,
+     .ReadsDropFile = false,
+     .OpensNewsFiles = false,
+     .QuickPackAllowed = false,
+     .DrawsStatusLine = false,
+     .HelpScreen = ShowPackHelp,
+     .Run = PackMode,
+     .After = FinishPackMode},
+    {.Word = "READ",
+     .OpensDoor = true,
+     .NeedsKit = true,
+     .HelpScreen = ShowReadHelp,
+     .Run = ReadMode},
+    {.Word = "OUTPUT",
+     .OpensDoor = true,
+     .DrawsStatusLine = false,
+     .LocalWithoutN = true,
+     .HelpScreen = ShowOutputHelp,
+     .Before = PrepareOutputMode,
+     .Run = OutputMode},
 };
 
-constexpr std::size_t kRowCount = sizeof(kModes) / sizeof(kModes[0]) - 1;
+// What a mode word without a row of its own gets.
+constexpr ModeRow kOtherWord = {};
 
 bool WordMatches(const ModeRow& row, std::string_view mode_word) {
   if (row.Compared == 0) return mode_word == row.Word;
@@ -41,12 +75,20 @@ bool WordMatches(const ModeRow& row, std::string_view mode_word) {
 
 }  // namespace
 
-std::span<const ModeRow> ModeTable() { return std::span<const ModeRow>(kModes, kRowCount); }
+std::span<const ModeRow> ModeTable() { return kModes; }
 
-bool OpensDoorConnection(std::string_view mode_word) {
-  for (const ModeRow& row : ModeTable())
-    if (row.OpensDoor && mode_word == row.Word) return true;
-  return false;
+const ModeRow& ModeRowFor(std::string_view mode_word) {
+  for (const ModeRow& row : kModes)
+    if (mode_word == row.Word) return row;
+  return kOtherWord;
+}
+
+bool OpensDoorConnection(std::string_view mode_word) { return ModeRowFor(mode_word).OpensDoor; }
+
+bool OpensNewsFiles(std::string_view mode_word) {
+  for (const ModeRow& row : kModes)
+    if (!row.OpensNewsFiles && mode_word.substr(0, 4) == row.Word.substr(0, 4)) return false;
+  return true;
 }
 
 void ShowInvalidParameters() {
@@ -56,8 +98,8 @@ void ShowInvalidParameters() {
 }
 
 void DispatchMode() {
-  for (const ModeRow& row : ModeTable()) {
-    if (!WordMatches(row, ModeWord)) continue;
+  for (const ModeRow& row : kModes) {
+    if (!row.Run || !WordMatches(row, ModeWord)) continue;
     if (row.NeedsKit && DoorState.Active != 1) continue;
     if (row.NeedsArgument && ModeArgument.empty()) continue;
     if (row.Before) row.Before();

@@ -2,55 +2,60 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <string_view>
 
 namespace {
 
-// The order in which the modes are tested, and what each needs.
-struct ModeRule {
+// What the start-up does for a mode word, including words that have no row.
+struct WordCase {
   std::string_view Word;
-  uint8_t Compared;
   bool OpensDoor;
-  bool NeedsKit;
-  bool NeedsArgument;
+  bool ReadsDropFile;
+  bool OpensNewsFiles;
+  bool QuickPackAllowed;
+  bool DrawsStatusLine;
+  bool LocalOnly;
+  bool LocalWithoutN;
+  bool HasHelp;
 };
 
-constexpr std::array<ModeRule, 8> kRules = {{
-    {"VIEW", 0, true, true, false},
-    {"ADD", 0, false, false, true},
-    {"SETUP", 0, false, false, false},
-    {"POST", 4, true, true, false},
-    {"EDIT", 0, true, true, false},
-    {"PACK", 0, true, true, false},
-    {"READ", 0, true, true, false},
-    {"OUTPUT", 0, true, false, false},
-}};
-
-TEST(ModeTable, RowsFollowTheModeRulesInOrder) {
-  std::size_t next_rule = 0;
-  for (const ModeRow& row : ModeTable()) {
-    auto rule = std::find_if(kRules.begin() + static_cast<std::ptrdiff_t>(next_rule), kRules.end(),
-                             [&](const ModeRule& r) { return r.Word == row.Word; });
-    ASSERT_NE(rule, kRules.end()) << row.Word << " is unknown or out of order";
-    next_rule = static_cast<std::size_t>(rule - kRules.begin()) + 1;
-    EXPECT_EQ(row.Compared, rule->Compared) << row.Word;
-    EXPECT_EQ(row.OpensDoor, rule->OpensDoor) << row.Word;
-    EXPECT_EQ(row.NeedsKit, rule->NeedsKit) << row.Word;
-    EXPECT_EQ(row.NeedsArgument, rule->NeedsArgument) << row.Word;
-    EXPECT_NE(row.Run, nullptr) << row.Word;
+TEST(ModeTable, WhatTheStartUpDoesForEachModeWord) {
+  const WordCase cases[] = {
+      // Word    door   drop   news   /Z     status local  noN    help
+      {"VIEW", true, true, true, true, true, false, false, true},
+      {"ADD", false, true, true, true, true, true, false, true},
+      {"SETUP", false, true, true, false, true, true, false, true},
+      {"POST", true, true, true, true, true, false, false, true},
+      {"EDIT", true, true, true, true, true, false, false, true},
+      {"PACK", true, false, false, false, false, false, false, true},
+      {"READ", true, true, true, true, true, false, false, true},
+      {"OUTPUT", true, true, true, true, false, false, true, true},
+      // POSTNEWS posts, but as a word of its own it opens no door.
+      {"POSTNEWS", false, true, true, true, true, false, false, false},
+      // Every word beginning with PACK leaves the news files closed.
+      {"PACKED", false, true, false, true, true, false, false, false},
+      {"HELP", false, true, true, true, true, false, false, false},
+      {"read", false, true, true, true, true, false, false, false},  // upper-cased before
+      {"", false, true, true, true, true, false, false, false},
+  };
+  for (const WordCase& c : cases) {
+    const ModeRow& row = ModeRowFor(c.Word);
+    EXPECT_EQ(OpensDoorConnection(c.Word), c.OpensDoor) << c.Word;
+    EXPECT_EQ(row.ReadsDropFile, c.ReadsDropFile) << c.Word;
+    EXPECT_EQ(OpensNewsFiles(c.Word), c.OpensNewsFiles) << c.Word;
+    EXPECT_EQ(row.QuickPackAllowed, c.QuickPackAllowed) << c.Word;
+    EXPECT_EQ(row.DrawsStatusLine, c.DrawsStatusLine) << c.Word;
+    EXPECT_EQ(row.LocalOnly, c.LocalOnly) << c.Word;
+    EXPECT_EQ(row.LocalWithoutN, c.LocalWithoutN) << c.Word;
+    EXPECT_EQ(row.HelpScreen != nullptr, c.HasHelp) << c.Word;
   }
 }
 
-TEST(ModeTable, DoorOpensOnlyForTheExactWord) {
+TEST(ModeTable, EachWordHasOneRow) {
   for (const ModeRow& row : ModeTable()) {
-    EXPECT_EQ(OpensDoorConnection(row.Word), row.OpensDoor) << row.Word;
-    EXPECT_FALSE(OpensDoorConnection(std::string(row.Word) + "NEWS")) << row.Word;
+    EXPECT_EQ(&ModeRowFor(row.Word), &row) << row.Word;
+    EXPECT_FALSE(row.Word.empty());
   }
-  EXPECT_FALSE(OpensDoorConnection("HELP"));
-  EXPECT_FALSE(OpensDoorConnection("read"));  // ModeWord is upper-cased before
-  EXPECT_FALSE(OpensDoorConnection(""));
 }
 
 }  // namespace

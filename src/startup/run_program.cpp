@@ -34,7 +34,8 @@ constexpr std::size_t kMaxText = 255;
 bool MayHaveRemoteCaller(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return false;
   const std::string word = UpperCase(CutTo(arguments[0], kMaxText));
-  return OpensDoorConnection(word) && word != "PACK" && !SwitchPresent("N") && !SwitchPresent("#");
+  const ModeRow& mode = ModeRowFor(word);
+  return mode.OpensDoor && mode.ReadsDropFile && !SwitchPresent("N") && !SwitchPresent("#");
 }
 
 void ChooseConsoleAtStart(const std::vector<std::string>& arguments) {
