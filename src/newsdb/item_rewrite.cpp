@@ -1,9 +1,5 @@
 #include "newsdb/item_rewrite.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -25,43 +21,19 @@ using namespace news_item_layout;
 
 // The whole index as it is now, one entry per whole record.
 std::vector<NewsItemBytes> ReadAllRecords(int fd) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0) FatalIoError(errno, IndexFileName);
-  const auto count = static_cast<std::size_t>(st.st_size / static_cast<off_t>(kNewsItemSize));
-  std::vector<NewsItemBytes> records(count);
-  std::size_t done = 0;
-  const std::size_t want = count * kNewsItemSize;
-  auto* out = reinterpret_cast<char*>(records.data());
   static_assert(sizeof(NewsItemBytes) == kNewsItemSize);
-  while (done < want) {
-    const ssize_t n = pread(fd, out + done, want - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FatalIoError(errno, IndexFileName);
-    if (n == 0) break;  // shrunk meanwhile: cannot happen under the lock
-    done += static_cast<std::size_t>(n);
-  }
-  records.resize(done / kNewsItemSize);
+  const int64_t count = FileSizeOf(fd, IndexFileName) / static_cast<int64_t>(kNewsItemSize);
+  const std::string bytes =
+      ReadBytesAt(fd, 0, count * static_cast<int64_t>(kNewsItemSize), IndexFileName);
+  std::vector<NewsItemBytes> records(static_cast<std::size_t>(count));
+  if (!bytes.empty()) std::memcpy(records.data(), bytes.data(), bytes.size());
   return records;
-}
-
-std::string ReadBlock(int fd, int64_t from, int64_t to) {
-  std::string data(static_cast<std::size_t>(to - from), '\0');
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = pread(fd, data.data() + done, data.size() - done,
-                            static_cast<off_t>(from + static_cast<int64_t>(done)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FatalIoError(errno, TextFileName);
-    if (n == 0) FatalIoError(EIO, TextFileName);
-    done += static_cast<std::size_t>(n);
-  }
-  return data;
 }
 
 // A block of whole lines copied as bytes; a last line without its line end gets one.
 void AppendLinesBlock(std::string& out, int fd, int64_t from, int64_t to) {
   if (to <= from) return;
-  out += ReadBlock(fd, from, to);
+  out += ReadBytesAt(fd, from, to, TextFileName);
   if (out.back() != '\n') out += "\r\n";
 }
 
@@ -148,7 +120,7 @@ bool FitsFirstLines(const std::vector<NewsItemBytes>& records, int32_t position,
 
 // Writes a rebuilt file under its new name and flushes it.
 void WriteNewFile(const std::string& path, const std::string& data) {
-  int fd = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+  int fd = CreateTruncated(path);
   if (fd < 0) FatalIoError(errno, path);
   WriteAllAt(fd, 0, data, path);
   SyncFile(fd, path);
@@ -218,15 +190,15 @@ ItemRewrite RewriteLoadedItem(const std::vector<std::string>& lines) {
     // untouched and nothing of the rebuild is left behind. After the commit
     // the new files belong to the note, and the next run finishes the swap.
     if (!SwapPending()) {
-      unlink(index_temp.c_str());
-      unlink(text_temp.c_str());
+      RemoveFile(index_temp);
+      RemoveFile(text_temp);
     }
     throw;
   }
   CloseNewsDatabase();
-  NewsDatabase.IndexFd = OpenFile(index_target, O_RDWR);
+  NewsDatabase.IndexFd = OpenForUpdate(index_target);
   if (NewsDatabase.IndexFd < 0) FatalIoError(errno, IndexFileName);
-  NewsDatabase.TextFd = OpenFile(text_target, O_RDONLY);
+  NewsDatabase.TextFd = OpenForReading(text_target);
   if (NewsDatabase.TextFd < 0) FatalIoError(errno, TextFileName);
   StartNewsTextPass();
   NewsItem = edited;

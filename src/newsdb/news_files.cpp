@@ -105,6 +105,34 @@ int OpenFile(const std::string& path, int flags) {
   return fd;
 }
 
+int OpenForReading(const std::string& path) { return OpenFile(path, O_RDONLY); }
+int OpenForUpdate(const std::string& path) { return OpenFile(path, O_RDWR); }
+int CreateTruncated(const std::string& path) {
+  return OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+void RemoveFile(const std::string& path) { unlink(path.c_str()); }
+
+int64_t FileSizeOf(int fd, const std::string& file_name) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) FatalIoError(errno, file_name);
+  return static_cast<int64_t>(st.st_size);
+}
+
+std::string ReadBytesAt(int fd, int64_t from, int64_t to, const std::string& file_name) {
+  std::string data(static_cast<std::size_t>(to > from ? to - from : 0), '\0');
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = pread(fd, data.data() + done, data.size() - done,
+                            static_cast<off_t>(from + static_cast<int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) FatalIoError(errno, file_name);
+    if (n == 0) FatalIoError(EIO, file_name);
+    done += static_cast<std::size_t>(n);
+  }
+  return data;
+}
+
 void CloseFd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;

@@ -36,4 +36,16 @@ void SyncFolderOf(const std::string& path);
 void RenameFile(const std::string& from, const std::string& to);
 // Opens with O_CLOEXEC; -1 with errno set on failure.
 int OpenFile(const std::string& path, int flags);
+// The same for the three ways the rebuilds open files: reading, reading and
+// writing, and writing a new (or emptied) file.
+int OpenForReading(const std::string& path);
+int OpenForUpdate(const std::string& path);
+int CreateTruncated(const std::string& path);
+// Removes a file; errors ignored (it may never have been created).
+void RemoveFile(const std::string& path);
+// The size of an open file; a failure ends the run through FatalIoError.
+int64_t FileSizeOf(int fd, const std::string& file_name);
+// Bytes [from, to) of an open file; a failure or a file shorter than that ends
+// the run through FatalIoError.
+std::string ReadBytesAt(int fd, int64_t from, int64_t to, const std::string& file_name);
 void CloseFd(int& fd);  // errors ignored; fd becomes -1
