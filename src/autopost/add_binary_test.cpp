@@ -77,7 +77,7 @@ TEST_F(AddBinary, AMissingFileLeavesTheDatabaseAsItWas) {
   WriteBytes("NEWS.TXT", "x\r\n");
   ASSERT_EQ(RunQuietly({BELLCAST_BINARY, "ADD", "NEWS.TXT"}), 0);
   const std::string index = ReadBytes("BELLCAST.IDX"), text = ReadBytes("BELLCAST.DAT");
-  ASSERT_EQ(RunQuietly({BELLCAST_BINARY, "ADD", "NOPE.TXT"}), 0);
+  ASSERT_EQ(RunQuietly({BELLCAST_BINARY, "ADD", "NOPE.TXT"}), 200);  // nothing posted
   EXPECT_EQ(ReadBytes("BELLCAST.IDX"), index);
   EXPECT_EQ(ReadBytes("BELLCAST.DAT"), text);
 }

@@ -116,12 +116,13 @@ void AddModeAt(std::string_view date_mmddyy, std::string_view time_hhmm) {
   if (lines_in_file < 0) {
     ShowLocal("", 0);
     ShowLocal("|CL|15Autopost error |08- |07File not found.|03", 1);
-    CloseAndExit();
+    CloseAndExitWith(kExitNothingPosted);
   }
   FillItem(date_mmddyy, time_hhmm);
-  if (AppendNewsItem(lines)) ShowStatusScreen(lines_in_file);
+  const bool posted = AppendNewsItem(lines);
+  if (posted) ShowStatusScreen(lines_in_file);
   CloseNewsDatabase();
-  CloseAndExit();
+  CloseAndExitWith(posted ? 0 : kExitNothingPosted);
 }
 
 void AddMode() { AddModeAt(plat::TodayMmDdYy(), plat::NowHhMm()); }

@@ -7,6 +7,7 @@
 #include "newsdb/news_test_folder.h"
 #include "platform/ending.h"
 #include "state/news_config.h"
+#include "state/program_exit.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST(AddMode, AMissingFileShowsTheCentredErrorAndLeavesTheDatabase) {
   TempFolder folder({"ADD", "NOPE.TXT"});
   WriteDatabase({Item("a")}, {{"a1"}});
   const std::string index = ReadBytes("BELLCAST.IDX"), text = ReadBytes("BELLCAST.DAT");
-  ASSERT_EQ(RunAdd(), 0);
+  ASSERT_EQ(RunAdd(), kExitNothingPosted);
   EXPECT_EQ(ReadBytes("BELLCAST.IDX"), index);
   EXPECT_EQ(ReadBytes("BELLCAST.DAT"), text);
   const std::string screen = ConsoleText();
@@ -157,6 +158,24 @@ TEST(AddMode, AMissingFileShowsTheCentredErrorAndLeavesTheDatabase) {
   ASSERT_NE(at, std::string::npos) << screen;
   const std::size_t column = at - screen.rfind('\n', at) - 1;
   EXPECT_EQ(column + 1, 40 - message.size() / 2) << screen;  // centred: column 40 - width / 2
+}
+
+// A database whose text would pass line 65535 takes nothing; a script learns it
+// from the exit code.
+TEST(AddMode, AFullDatabaseEndsWithTheNothingPostedCode) {
+  TempFolder folder({"ADD", "NEWS.TXT"});
+  NewsItemRecord last = Item("last");
+  last.FirstLine = 65535;
+  last.StoredLines = last.LineCount = 1;
+  const NewsItemBytes b = EncodeNewsItem(last);
+  WriteBytes("BELLCAST.IDX", std::string(reinterpret_cast<const char*>(b.data()), b.size()));
+  std::string text;
+  for (int i = 0; i < 65536; ++i) text += "l\r\n";
+  WriteBytes("BELLCAST.DAT", text);
+  WriteBytes("NEWS.TXT", "new\r\n");
+  EXPECT_EQ(RunAdd(), kExitNothingPosted);
+  EXPECT_EQ(ReadIndex().size(), 1u);
+  EXPECT_EQ(ConsoleText().find("News item saved."), std::string::npos) << ConsoleText();
 }
 
 TEST(AddMode, LongAndEmptyFiles) {

@@ -10,6 +10,7 @@
 #include "platform/ending.h"
 #include "platform/files.h"
 #include "reading/item_renderer.h"
+#include "reading/own_files.h"
 #include "reading/read_mode.h"
 #include "state/news_item.h"
 #include "state/program_exit.h"
@@ -31,6 +32,11 @@ int CreateExportFile(const std::string& path) {
 }  // namespace
 
 void OutputMode() {
+  // The export never goes over one of the program's own files.
+  if (const std::string refusal = OwnFileRefusal(ModeArgument); !refusal.empty()) {
+    ShowLocal(refusal, 1);
+    EndProgram(kExitOwnFileRefused);
+  }
   const std::string path = plat::ResolvePath(ModeArgument);
   const int32_t records = CountNewsItems();
   if (records >= 1) {

@@ -7,7 +7,9 @@
 #include "terminal/banners.h"
 #include "terminal/pipe_output.h"
 
-void CloseAndExit() {
+void CloseAndExit() { CloseAndExitWith(0); }
+
+void CloseAndExitWith(int exit_code) {
   ClearStatusRow();
   ShowLocal("", 1);
   ShowLocal("|CL|09■ |11Closing files.  Thanks for choosing Bellcast.|07"_cp, 1);
@@ -16,7 +18,7 @@ void CloseAndExit() {
   CloseNewsIndex();
   CloseConfigFile();
   LocalTextColor(7);
-  EndProgram(0);
+  EndProgram(exit_code);
 }
 
 void CloseTextFiles() {

@@ -58,8 +58,22 @@ void PrepareEditMode() {
   }
 }
 
+namespace {
+
+// A second argument that is one of OUTPUT's own switches is no file name:
+// /N, /I, /Z alone, /#:, /P:, /L:, /H: with their values (a slash or a dash).
+bool IsOutputSwitch(std::string_view argument) {
+  if (argument.size() < 2 || (argument[0] != '/' && argument[0] != '-')) return false;
+  const char letter = argument[1];
+  if (argument.size() == 2 && (letter == 'N' || letter == 'I' || letter == 'Z')) return true;
+  return argument.size() >= 3 && argument[2] == ':' &&
+         std::string_view("#PLH").find(letter) != std::string_view::npos;
+}
+
+}  // namespace
+
 void PrepareOutputMode() {
-  if (!ModeArgument.empty()) return;
+  if (!ModeArgument.empty() && !IsOutputSwitch(ModeArgument)) return;
   ShowOutputHelp();
   EndProgram(0);
 }

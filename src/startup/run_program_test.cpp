@@ -1,13 +1,18 @@
 #include "startup/run_program.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/ending.h"
 #include "startup/startup_test_board.h"
+#include "state/program_exit.h"
 #include "state/run_state.h"
 #include "terminal/doorkit/door_state.h"
 
@@ -218,6 +223,60 @@ TEST_F(RunProgramTest, ViewShowsTheLargeBannerAndWaitsForAKey) {
   FinishRun();
   EXPECT_EQ(ViewFlag, 1);
   EXPECT_EQ(DoorState.Active, 1);
+}
+
+// An export never goes over one of the program's own files, in whatever case or
+// spelling it is named (a link included): the refusal is shown, nothing is
+// written, and the run ends with exit code 201. Another name is exported.
+TEST_F(RunProgramTest, OutputRefusesTheProgramsOwnFiles) {
+  board_.WriteFile("NEWS.TXT", "Line one\r\n");
+  ASSERT_EQ(RunInProcess({"ADD", "NEWS.TXT"}), 0);
+  ASSERT_EQ(symlink("BELLCAST.DAT", "LINKED.TXT"), 0);
+  auto read = [](const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::vector<std::string> own = {"BELLCAST.IDX", "BELLCAST.DAT", "Bellcast.CFG",
+                                        "USERS.DAT",    "RENEGADE.DAT", "SCHEME.DAT"};
+  std::vector<std::string> before;
+  for (const auto& name : own) before.push_back(read(name));
+  for (const char* target :
+       {"BELLCAST.DAT", "bellcast.idx", "Bellcast.CFG", "users.dat", "renegade.dat", "string.dat",
+        "LINKED.TXT", "bellcast.lck", "BELLCAST.SWP", "BELLCAST.TMP", "belltmp.dat", "bcast.1",
+        "Bellcast.TMP"}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(RunInProcess({"OUTPUT", target, "/N", "/#:1"}), kExitOwnFileRefused);
+    EXPECT_NE(FindRow("Refused"), 0) << Screen();
+    EXPECT_EQ(FindRow("Searching news database"), 0) << Screen();
+    for (std::size_t i = 0; i < own.size(); ++i) EXPECT_EQ(read(own[i]), before[i]) << own[i];
+    EXPECT_FALSE(std::filesystem::exists("BELLCAST.SWP"));
+    EXPECT_FALSE(std::filesystem::exists("BELLTMP.DAT"));
+  }
+  EXPECT_EQ(RunInProcess({"OUTPUT", "export.txt", "/N", "/#:1"}), 0);
+  EXPECT_NE(read("EXPORT.TXT").find("Line one"), std::string::npos);
+}
+
+// A second argument that is one of OUTPUT's own switches is no file name: the
+// help screen, as for a missing name, and no export file is made.
+TEST_F(RunProgramTest, OutputTakesNoSwitchAsItsFileName) {
+  board_.WriteFile("NEWS.TXT", "Line one\r\n");
+  ASSERT_EQ(RunInProcess({"ADD", "NEWS.TXT"}), 0);
+  const std::vector<std::vector<std::string>> lines = {{"OUTPUT", "/#:1", "/N"},
+                                                       {"OUTPUT", "/N", "/#:1"},
+                                                       {"OUTPUT", "-i", "/N", "/#:1"},
+                                                       {"OUTPUT", "/Z", "/N", "/#:1"},
+                                                       {"OUTPUT", "/L:NEWS", "/N", "/#:1"},
+                                                       {"OUTPUT", "/h:x.asc", "/N", "/#:1"},
+                                                       {"OUTPUT", "/P:.", "/N", "/#:1"}};
+
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line[1]);
+    EXPECT_EQ(RunInProcess(line), 0);
+    EXPECT_NE(FindRow("Output Mode Help"), 0) << Screen();
+    EXPECT_EQ(FindRow("Searching news database"), 0) << Screen();
+    EXPECT_EQ(FindRow("Invalid/Bad filename"), 0) << Screen();
+    EXPECT_FALSE(std::filesystem::exists("-I"));
+  }
 }
 
 }  // namespace

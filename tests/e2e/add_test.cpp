@@ -1,5 +1,7 @@
 // ADD at the sysop's console and from a scheduler (stdout a pipe).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -86,15 +88,23 @@ TEST_F(AddTest, ThePostedItemsStatusAtTheConsole) {
             "First line.\r\nSecond line.\r\nFirst line.\r\nSecond line.\r\n");
 }
 
-TEST_F(AddTest, AMissingFilePostsNothing) {
-  Session run(Add({"NOSUCH.TXT"}));
-  ASSERT_TRUE(run.WaitForExit());
-  EXPECT_EQ(run.ExitCode(), 0);
-  EXPECT_TRUE(e2e::RowsShow(run.Term(), 7,
-                            {"|CL|15Autopost error |08- |07File not found.|03", "",
-                             "|CL|09■ |11Closing files.  Thanks for choosing Bellcast.|07"}));
-  EXPECT_EQ(board_.ReadFile("BELLCAST.IDX"), "");
-  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), "");
+// A file that is not there, and files that are no regular file (a FIFO nobody
+// writes, a device without end, a link to one): each posts nothing, at once, with
+// the missing file's message and exit code 200 for the script that ran ADD.
+TEST_F(AddTest, AMissingOrSpecialFilePostsNothing) {
+  ASSERT_EQ(mkfifo((board_.Path() + "/PIPE.TXT").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", (board_.Path() + "/ZERO.TXT").c_str()), 0);
+  for (const char* name : {"NOSUCH.TXT", "/dev/zero", "PIPE.TXT", "ZERO.TXT"}) {
+    SCOPED_TRACE(name);
+    Session run(Add({name}));
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.ExitCode(), 200);
+    EXPECT_TRUE(e2e::RowsShow(run.Term(), 7,
+                              {"|CL|15Autopost error |08- |07File not found.|03", "",
+                               "|CL|09■ |11Closing files.  Thanks for choosing Bellcast.|07"}));
+    EXPECT_EQ(board_.ReadFile("BELLCAST.IDX"), "");
+    EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), "");
+  }
 }
 
 TEST_F(AddTest, FromASchedulerTheLogReadsAsPlainLines) {

@@ -1,0 +1,88 @@
+#include "reading/own_files.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "config/config_file.h"
+#include "newsdb/news_files.h"
+#include "platform/files.h"
+#include "state/board_records.h"
+#include "state/run_state.h"
+
+namespace {
+
+struct OwnFile {
+  std::string Path;  // resolved
+  std::string What;
+};
+
+// The files this run owns or shares with the board, by their real paths now.
+std::vector<OwnFile> OwnFiles() {
+  const std::string index_folder = FolderOf(IndexPath());
+  std::vector<OwnFile> files = {
+      {IndexPath(), "the news index"},
+      {TextPath(), "the news text file"},
+      {IndexSidecarPath(".LCK"), "the news database lock"},
+      {IndexSidecarPath(".SWP"), "the news database swap note"},
+      {IndexSidecarPath(".TMP"), "a scratch file of the news database"},
+      {plat::ResolvePath(index_folder + "BELLCAST.TMP"), "a scratch file of the news database"},
+      {plat::ResolvePath("BELLTMP.DAT"), "a scratch file of the news database"},
+      {plat::ResolvePath(ScratchName()), "the editor's scratch file"},
+      {plat::ResolvePath("Bellcast.TMP"), "the swap file"},
+      {plat::ResolvePath(kConfigFileName), "the configuration file"},
+      {plat::ResolvePath("RENEGADE.DAT"), "a board file"},
+  };
+  for (const char* env : {"RENEGADE", "BBS"}) {
+    std::string folder = plat::GetEnv(env);
+    if (folder.empty()) continue;
+    if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    files.push_back({plat::ResolvePath(folder + "RENEGADE.DAT"), "a board file"});
+  }
+  for (const char* name : {"USERS.DAT", "SCHEME.DAT", "STRING.DAT"})
+    files.push_back({plat::ResolvePath(RenegadeConfig.DataPath + name), "a board file"});
+  return files;
+}
+
+// A file's folder (device and inode) and its own name; false when the folder is not there.
+bool FolderAndName(const std::string& path, struct stat& folder, std::string& name) {
+  std::string dir = FolderOf(path);
+  name = path.substr(dir.size());
+  if (dir.empty()) dir = ".";
+  return !name.empty() && stat(dir.c_str(), &folder) == 0;
+}
+
+bool SameNode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+std::string OwnFileHit(std::string_view dos_name) {
+  const std::string target = plat::ResolvePath(dos_name);
+  struct stat target_node {};
+  const bool target_exists = stat(target.c_str(), &target_node) == 0;
+  struct stat target_folder {};
+  std::string target_name;
+  const bool target_placed = FolderAndName(target, target_folder, target_name);
+  for (const OwnFile& own : OwnFiles()) {
+    struct stat own_node {};
+    if (target_exists && stat(own.Path.c_str(), &own_node) == 0 && SameNode(own_node, target_node))
+      return own.What;
+    struct stat own_folder {};
+    std::string own_name;
+    if (target_placed && FolderAndName(own.Path, own_folder, own_name) &&
+        SameNode(own_folder, target_folder) &&
+        strcasecmp(own_name.c_str(), target_name.c_str()) == 0)
+      return own.What;
+  }
+  return {};
+}
+
+std::string OwnFileRefusal(std::string_view dos_name) {
+  const std::string hit = OwnFileHit(dos_name);
+  if (hit.empty()) return {};
+  return "|12 Refused|08: |15" + std::string(dos_name) + " |07is " + hit +
+         ".  |07Nothing was written; choose another file name.";
+}

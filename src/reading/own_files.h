@@ -1,0 +1,17 @@
+// The program's own files, guarded against exports and imports: an export (OUTPUT,
+// the line editor's X) or an import (the editor's T) that names the news index or
+// text file, Bellcast.CFG, a board file, the database lock or swap note, or a
+// scratch or swap file is refused before anything is opened.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// What dos_name would hit ("the news index", ...), or empty when it is none of
+// the program's own files. An existing file is compared by device and inode (a
+// link or another spelling is caught); a name that does not exist (yet) by its
+// folder and its name without regard to case, as a later lookup would find it.
+std::string OwnFileHit(std::string_view dos_name);
+// The refusal to show (pipe codes, one line) when dos_name is one of the
+// program's own files; empty when the name may be used.
+std::string OwnFileRefusal(std::string_view dos_name);
