@@ -94,6 +94,12 @@ int OpenRegularForReading(std::string_view dos_name) {
   return fd;
 }
 
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 std::optional<std::string> ReadWholeFile(std::string_view dos_name) {
   const int fd = OpenRegularForReading(dos_name);
   if (fd < 0) return std::nullopt;

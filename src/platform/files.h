@@ -15,7 +15,16 @@ namespace plat {
 // The path to use for a DOS-style name: separators converted, and when a file
 // of that name exists in another case, that file's real path.
 std::string ResolvePath(std::string_view dos_name);
-bool FileExists(std::string_view dos_name);  // a regular file (after ResolvePath)
+bool FileExists(std::string_view dos_name);
+// A file's identity on this system (device and inode, links followed): two
+// names are one file exactly when their identities are equal.
+struct FileIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentityOf(
+    const std::string& path);  // nullopt when not there  // a regular file (after ResolvePath)
 // Opens a file whose name comes from outside (a drop file, a ";DISPLAY" line, a
 // file to post or import) for reading, the way that never hangs the run: the open
 // does not block (a FIFO, a device), and only a regular file (links followed) is

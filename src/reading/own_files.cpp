@@ -1,8 +1,8 @@
 #include "reading/own_files.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
+#include <optional>
 #include <vector>
 
 #include "config/config_file.h"
@@ -45,35 +45,25 @@ std::vector<OwnFile> OwnFiles() {
   return files;
 }
 
-// A file's folder (device and inode) and its own name; false when the folder is not there.
-bool FolderAndName(const std::string& path, struct stat& folder, std::string& name) {
-  std::string dir = FolderOf(path);
-  name = path.substr(dir.size());
-  if (dir.empty()) dir = ".";
-  return !name.empty() && stat(dir.c_str(), &folder) == 0;
-}
-
-bool SameNode(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// A file's folder (its identity) and its own name; nullopt when the folder is not there.
+std::optional<plat::FileIdentity> FolderAndName(const std::string& path, std::string& name) {
+  const std::string folder = FolderOf(path);
+  name = path.substr(folder.size());
+  if (name.empty()) return std::nullopt;
+  return plat::IdentityOf(folder.empty() ? "." : folder);
 }
 
 }  // namespace
 
 std::string OwnFileHit(std::string_view dos_name) {
   const std::string target = plat::ResolvePath(dos_name);
-  struct stat target_node {};
-  const bool target_exists = stat(target.c_str(), &target_node) == 0;
-  struct stat target_folder {};
+  const auto target_node = plat::IdentityOf(target);
   std::string target_name;
-  const bool target_placed = FolderAndName(target, target_folder, target_name);
+  const auto target_folder = FolderAndName(target, target_name);
   for (const OwnFile& own : OwnFiles()) {
-    struct stat own_node {};
-    if (target_exists && stat(own.Path.c_str(), &own_node) == 0 && SameNode(own_node, target_node))
-      return own.What;
-    struct stat own_folder {};
+    if (target_node && plat::IdentityOf(own.Path) == target_node) return own.What;
     std::string own_name;
-    if (target_placed && FolderAndName(own.Path, own_folder, own_name) &&
-        SameNode(own_folder, target_folder) &&
+    if (target_folder && FolderAndName(own.Path, own_name) == target_folder &&
         strcasecmp(own_name.c_str(), target_name.c_str()) == 0)
       return own.What;
   }
