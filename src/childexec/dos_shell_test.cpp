@@ -1,0 +1,126 @@
+// The shell: run locally with the start folder back afterwards, refused for a
+// remote caller, nothing started without an interpreter.
+#include "childexec/dos_shell.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "childexec/swap.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "state/news_config.h"
+#include "terminal/doorkit/kit_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DosShellTest : public KitFixture {
+ protected:
+  void SetUp() override {
+    KitFixture::SetUp();
+    setenv("BELLCAST_DELAY_SCALE", "0", 1);
+    char pattern[] = "/tmp/bellcast-shell-XXXXXX";
+    root_ = mkdtemp(pattern);
+    old_ = fs::current_path();
+    fs::current_path(root_);
+    ResetNewsConfig();
+    ResetSwapControl();
+    for (const char* name : {"COMSPEC", "SHELL"}) {
+      const char* value = getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+      unsetenv(name);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+    ResetSwapControl();
+    fs::current_path(old_);
+    fs::remove_all(root_);
+    KitFixture::TearDown();
+  }
+  // A shell script that notes the folder it started in, then leaves for another.
+  std::string Script(const std::string& body) {
+    const std::string path = (root_ / "shell.sh").string();
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    chmod(path.c_str(), 0755);
+    return path;
+  }
+  static std::string Screen() {
+    std::string text;
+    for (int row = 1; row <= plat::kScreenRows; ++row) text += plat::ConsoleRowText(row) + "\n";
+    return text;
+  }
+
+  fs::path root_, old_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(DosShellTest, TheInterpreterRunsLocallyAndTheFolderComesBack) {
+  struct Case {
+    const char* variable;  // where the interpreter is named
+  };
+  for (const Case c : {Case{"COMSPEC"}, Case{"SHELL"}}) {
+    unsetenv("COMSPEC");
+    unsetenv("SHELL");
+    fs::remove(root_ / "ran");
+    setenv(c.variable, Script("pwd > \"" + (root_ / "ran").string() + "\"; cd /").c_str(), 1);
+    KitOpen(0, 0, 0, "SYSOP", "Sysop", 3600, 1, 0);
+    RunDosShell();
+    EXPECT_TRUE(fs::exists(root_ / "ran")) << c.variable;
+    EXPECT_EQ(fs::current_path(), root_) << c.variable;
+    EXPECT_FALSE(fs::exists(root_ / "Bellcast.TMP")) << "the swap file is released";
+    EXPECT_EQ(SwapControl.FileAllocated, 0);
+  }
+}
+
+// COMSPEC wins over SHELL.
+TEST_F(DosShellTest, ComspecIsPreferredToShell) {
+  setenv("COMSPEC", "/bin/true", 1);
+  setenv("SHELL", "/bin/false", 1);
+  EXPECT_EQ(ShellProgram(), "/bin/true");
+  unsetenv("COMSPEC");
+  EXPECT_EQ(ShellProgram(), "/bin/false");
+  unsetenv("SHELL");
+  EXPECT_EQ(ShellProgram(), "");
+}
+
+TEST_F(DosShellTest, NoInterpreterStartsNothingAndReturns) {
+  KitOpen(0, 0, 0, "SYSOP", "Sysop", 3600, 1, 0);
+  RunDosShell();
+  EXPECT_EQ(fs::current_path(), root_);
+  EXPECT_EQ(SwapControl.FileAllocated, 0);
+}
+
+TEST_F(DosShellTest, ARemoteCallerIsRefusedAndNothingRuns) {
+  setenv("COMSPEC", Script("touch \"" + (root_ / "ran").string() + "\"").c_str(), 1);
+  OpenRemote(1);
+  Type("x");  // the key for the board's pause prompt
+  RunDosShell();
+  const std::string sent = Sent();
+  EXPECT_NE(sent.find("Sorry this option is only used in local mode."), std::string::npos) << sent;
+  EXPECT_FALSE(fs::exists(root_ / "ran"));
+  EXPECT_FALSE(fs::exists(root_ / "Bellcast.TMP"));
+}
+
+// The folder the program was in is gone when the interpreter ends: the run
+// ends with the error, as any unexpected file error does.
+TEST_F(DosShellTest, AStartFolderThatCannotBeEnteredAgainEndsTheRun) {
+  const fs::path inner = root_ / "inner";
+  fs::create_directory(inner);
+  fs::current_path(inner);
+  setenv("COMSPEC", Script("rm -rf \"" + inner.string() + "\"").c_str(), 1);
+  KitOpen(0, 0, 0, "SYSOP", "Sysop", 3600, 1, 0);
+  EXPECT_GT(EndingOf([] { RunDosShell(); }), 0);
+}
+
+}  // namespace
