@@ -79,7 +79,7 @@ void PadToColumn(int column) {
   while (plat::ConsoleCursorColumn() < column) ShowCaller(" ", 0);
 }
 
-void PageCheck() { PagePause("0"); }
+void PageCheck() { PagePause(kPauseNoLineEnd); }
 
 // Waits for one of the keys in allowed (after upper-casing); Enter is "\r".
 char WaitForKey(std::string_view allowed) {

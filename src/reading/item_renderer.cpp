@@ -93,7 +93,7 @@ void ShowBuiltInHeader() {
       std::string("|16|08┌"_cp) + Rule("─"_cp, 25) + std::string("┬"_cp) + Rule("─"_cp, 51) + "|16";
   const std::string bottom =
       std::string("|08└"_cp) + Rule("─"_cp, 25) + std::string("┴"_cp) + Rule("─"_cp, 51);
-  HeaderLine("|CL|20|15@NT", 100);
+  HeaderLine("|CL|20|15@NT", kShowReaderLine);
   HeaderLine(top, 1);
   HeaderLine(
       "|08│ |15Bellcast (v1.10) Release|08∙│∙ |07Written by : |15@LB                    |07Date: |15@PO"_cp,
@@ -161,9 +161,8 @@ void ShowLines() {
     if (screen_codes && StartsWith(*line, ";DELAY")) {
       CountdownPause(line->substr(std::min<std::size_t>(7, line->size()), 5));
       if (!r.ReReading) {
-        DoorState.LineCount = 255;
         EraseCurrentLine();
-        PagePause("0");
+        ForcedPause(kPauseNoLineEnd);
       }
     }
     // Only a line holding a ";" can be a ";FILE" or ";PAUSE" line once its codes are gone.
@@ -176,8 +175,7 @@ void ShowLines() {
       if (!StartFolder.empty()) plat::ChangeFolder(StartFolder);
     }
     if (!r.Export && StartsWith(stripped, ";PAUSE")) {
-      DoorState.LineCount = 255;
-      PagePause("0");
+      ForcedPause(kPauseNoLineEnd);
     }
     if (NewsItem.Abortable && KitKeyWaiting() && KitReadKey() == ' ') {
       ShowCaller("|12Aborted.", 1);
@@ -203,9 +201,9 @@ void ShowLines() {
     }
     if (!r.Export) {
       if (!IsCodeLine(*line, stripped)) {
-        PagePause("1");
+        PagePause(kPauseOneLineEnd);
       } else if (!StartsWith(*line, ";DELAY")) {
-        PagePause("0");
+        PagePause(kPauseNoLineEnd);
       }
     }
     ++number;
@@ -311,8 +309,7 @@ void ShowItem() {
     const char key = EndOfItemPrompt();
     if (key == '?') {
       ShowTextFile(StartFolderFile("BC-READ.HLP"));
-      DoorState.LineCount = 255;
-      PagePause("0");
+      ForcedPause(kPauseNoLineEnd);
       DoorState.LineCount = 0;
     }
     if (key == kEnter) {

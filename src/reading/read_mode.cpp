@@ -70,7 +70,7 @@ void ReadMode() {
   ShowLargeBanner();
   ShowCaller("", 2);
   DoorState.LineCount = 250;
-  PagePause("0");
+  PagePause(kPauseNoLineEnd);
 
   // One forward pass over the text file; an item's lines are skipped over
   // unless it is shown.

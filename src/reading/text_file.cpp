@@ -41,12 +41,12 @@ void ShowTextFile(const std::string& file_name) {
     pos = next;
     while (StripColorCodes(line).size() > 79) line.pop_back();
     const bool comment = !line.empty() && line[0] == ';';
-    if (!comment) ShowCaller(line, 90);
+    if (!comment) ShowCaller(line, kShowFileMode);
     const std::string foreground = LastForegroundCode(line);
     if (!foreground.empty()) remembered_foreground = TextToNumber(foreground);
     if (pos < text.size() && !comment) {
       ShowCaller("", 1);
-      PagePause("99");
+      PagePause(kPauseFileDisplay);
       KitSetAttribute(static_cast<uint8_t>(remembered_foreground));
     }
     if (KitKeyWaiting()) {

@@ -136,8 +136,7 @@ void ViewMode() {
       const int32_t position = ListedItemPosition(number);
       if (position < 0 || !ShowItemAt(position)) {
         ShowCaller("|15Invalid news item.", 1);
-        DoorState.LineCount = 255;
-        PagePause("1");
+        ForcedPause(kPauseOneLineEnd);
       }
     }
   }

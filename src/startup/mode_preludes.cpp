@@ -20,9 +20,8 @@ namespace {
 // past any page length so that the page pause must prompt.
 void BannerWithForcedPause() {
   ShowLargeBanner();
-  DoorState.LineCount = 255;
   KitWriteLine("", 1);
-  PagePause("1");
+  ForcedPause(kPauseOneLineEnd);
 }
 
 }  // namespace

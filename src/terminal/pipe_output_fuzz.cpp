@@ -1,5 +1,7 @@
-// Pipe-coded text from outside (item lines, display files): every mode must
-// show any bytes without a fault and keep the local cursor on the screen.
+// Pipe-coded text from outside (item lines, display files): the scanner must
+// cover every byte of any text with runs that follow each other, in file mode
+// too, and every output mode must show any bytes without a fault and keep the
+// local cursor on the screen.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,14 +10,42 @@
 #include "platform/console.h"
 #include "terminal/doorkit/door_state.h"
 #include "terminal/pipe_output.h"
+#include "terminal/pipe_scan.h"
+
+namespace {
+
+void CheckScan(std::string_view text, PipeScanOptions options) {
+  PipeScanner scan = StartPipeScan(text, options);
+  PipeRun run;
+  std::size_t next = 0;
+  while (NextPipeRun(scan, run)) {
+    // A run starts at or after the end of the one before (a dropped caret
+    // leaves a gap of one) and lies inside the text.
+    if (run.Offset < next || run.Offset > next + 1) std::abort();
+    if (run.Text.empty() || run.Offset + run.Text.size() > scan.Text.size()) std::abort();
+    if (run.Text.data() != scan.Text.data() + run.Offset) std::abort();
+    if (run.Kind == PipeRunKind::Colour && (run.Value < 0 || run.Value > options.HighestColour))
+      std::abort();
+    if (run.Kind == PipeRunKind::SchemeColour && (run.Value < 0 || run.Value > 9)) std::abort();
+    if (!options.FileCodes &&
+        (run.Kind == PipeRunKind::SchemeColour || run.Kind == PipeRunKind::Pause))
+      std::abort();
+    next = run.Offset + run.Text.size();
+  }
+  if (next + 1 < scan.Text.size() || next > scan.Text.size()) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   ResetDoorState();
   plat::ConsoleReset();
   plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  CheckScan(text, {.HighestColour = 23});
+  CheckScan(text, {.HighestColour = 24, .FileCodes = true});
   ShowLocal(text, 0);
-  // Mode 90 is left out: its %PA waits for a key.
+  // File mode's output is left out: its %PA waits for a key. Its scan is checked above.
   for (const uint16_t mode : {0, 1, 95, 100}) ShowCaller(text, mode);
   const int column = plat::ConsoleCursorColumn(), row = plat::ConsoleCursorRow();
   if (column < 1 || column > 80 || row < 1 || row > 25) std::abort();

@@ -67,11 +67,11 @@ void RestoreAllowedKeys() { DoorState.AllowedKeys = FullAllowedKeys(); }
 
 void PagePause(std::string_view which) {
   const int32_t count = TextToNumber(which);
-  const bool file_display = which == "99";
+  const bool file_display = which == kPauseFileDisplay;
   if (DoorState.LineCount >= DoorState.PageLength) {
     if (count > 0 && !file_display) ShowCaller("", 1);
     const uint8_t colour_before = plat::ConsoleAttr();
-    ShowCaller(PausePromptText(), 90);
+    ShowCaller(PausePromptText(), kShowFileMode);
     KitReadKey();
     WipePromptLine();
     if (file_display) RestoreColour(colour_before);
@@ -79,6 +79,11 @@ void PagePause(std::string_view which) {
   } else if (!file_display) {
     KitWriteLine("", static_cast<uint16_t>(std::min(count, 65535)));
   }
+}
+
+void ForcedPause(std::string_view which) {
+  DoorState.LineCount = 255;
+  PagePause(which);
 }
 
 bool ReadYesNo(bool default_yes) {

@@ -24,6 +24,12 @@ void RestoreAllowedKeys();
 // colour in force before the prompt); otherwise the count of line ends is emitted
 // ("99": nothing).
 void PagePause(std::string_view which);
+// The arguments of PagePause by name.
+inline constexpr std::string_view kPauseNoLineEnd = "0";     // pause when due, else nothing
+inline constexpr std::string_view kPauseOneLineEnd = "1";    // pause when due, else one line end
+inline constexpr std::string_view kPauseFileDisplay = "99";  // text-file display's pause
+// The pause prompt whatever the page: DoorState.LineCount := 255, then PagePause(which).
+void ForcedPause(std::string_view which = kPauseNoLineEnd);
 
 // Reads keys until Y, N (either case) or Enter (= default_yes); other keys are ignored
 // without echo. Echoes "Yes" or "No" with KitWrite and returns the answer.

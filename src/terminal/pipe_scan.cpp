@@ -1,0 +1,78 @@
+#include "terminal/pipe_scan.h"
+
+#include "terminal/text.h"
+
+namespace {
+
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the code at text[i] with its run filled in, or 0 when an
+// ordinary character stands there.
+std::size_t CodeAt(const PipeScanner& scan, std::size_t i, PipeRun& run) {
+  const std::string_view text = scan.Text;
+  if (scan.Options.FileCodes && text[i] == '^') {
+    if (i + 1 < text.size() && IsDigitChar(text[i + 1])) {
+      run.Kind = PipeRunKind::SchemeColour;
+      run.Value = text[i + 1] - '0';
+      run.Text = text.substr(i, 2);
+      return 2;
+    }
+    run.Kind = PipeRunKind::Text;  // a caret alone is dropped: an empty run
+    run.Text = text.substr(i, 0);
+    return 1;
+  }
+  if (scan.Options.FileCodes && text.substr(i, 3) == "%PA") {
+    run.Kind = PipeRunKind::Pause;
+    run.Text = text.substr(i, 3);
+    return 3;
+  }
+  if (const int value = PipeColourCodeAt(text, i, scan.Options.HighestColour); value >= 0) {
+    run.Kind = PipeRunKind::Colour;
+    run.Value = value;
+    run.Text = text.substr(i, 3);
+    return 3;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int PipeColourCodeAt(std::string_view text, std::size_t i, int highest) {
+  if (text[i] != '|' || i + 2 >= text.size()) return -1;
+  const char c1 = text[i + 1];
+  if (c1 != '0' && c1 != '1' && c1 != '2') return -1;
+  const int value = TextToNumber(text.substr(i + 1, 2));
+  return value <= highest ? value : -1;
+}
+
+PipeScanner StartPipeScan(std::string_view text, PipeScanOptions options) {
+  PipeScanner scan;
+  scan.Options = options;
+  if (text.substr(0, 3) == "|CL") {
+    text.remove_prefix(3);
+    scan.Centred = true;
+  }
+  scan.Text = text;
+  return scan;
+}
+
+bool NextPipeRun(PipeScanner& scan, PipeRun& run) {
+  for (;;) {
+    const std::size_t start = scan.Position;
+    if (start >= scan.Text.size()) return false;
+    run = PipeRun{};
+    run.Offset = start;
+    if (const std::size_t length = CodeAt(scan, start, run); length > 0) {
+      scan.Position += length;
+      if (run.Kind == PipeRunKind::Text) continue;  // a dropped caret
+      return true;
+    }
+    std::size_t end = start + 1;
+    PipeRun ignored;
+    while (end < scan.Text.size() && CodeAt(scan, end, ignored) == 0) ++end;
+    run.Kind = PipeRunKind::Text;
+    run.Text = scan.Text.substr(start, end - start);
+    scan.Position = end;
+    return true;
+  }
+}
