@@ -1,6 +1,6 @@
 // Pipe-coded text from outside (item lines, display files): the scanner must
-// cover every byte of any text with runs that follow each other, in file mode
-// too, and every output mode must show any bytes without a fault and keep the
+// cover every byte of any text with runs in order (only file mode's lone
+// carets left out), and every output mode must show any bytes without a fault and keep the
 // local cursor on the screen.
 #include <cstddef>
 #include <cstdint>
@@ -14,16 +14,21 @@
 
 namespace {
 
+// Bytes between runs may only be dropped carets of file mode.
+void CheckGap(std::string_view text, std::size_t from, std::size_t to, bool file_codes) {
+  for (std::size_t i = from; i < to; ++i)
+    if (!file_codes || text[i] != '^') std::abort();
+}
+
 void CheckScan(std::string_view text, PipeScanOptions options) {
   PipeScanner scan = StartPipeScan(text, options);
   PipeRun run;
   std::size_t next = 0;
   while (NextPipeRun(scan, run)) {
-    // A run starts at or after the end of the one before (a dropped caret
-    // leaves a gap of one) and lies inside the text.
-    if (run.Offset < next || run.Offset > next + 1) std::abort();
-    if (run.Text.empty() || run.Offset + run.Text.size() > scan.Text.size()) std::abort();
+    if (run.Offset < next || run.Text.empty()) std::abort();
+    if (run.Offset + run.Text.size() > scan.Text.size()) std::abort();
     if (run.Text.data() != scan.Text.data() + run.Offset) std::abort();
+    CheckGap(scan.Text, next, run.Offset, options.FileCodes);
     if (run.Kind == PipeRunKind::Colour && (run.Value < 0 || run.Value > options.HighestColour))
       std::abort();
     if (run.Kind == PipeRunKind::SchemeColour && (run.Value < 0 || run.Value > 9)) std::abort();
@@ -32,7 +37,7 @@ void CheckScan(std::string_view text, PipeScanOptions options) {
       std::abort();
     next = run.Offset + run.Text.size();
   }
-  if (next + 1 < scan.Text.size() || next > scan.Text.size()) std::abort();
+  CheckGap(scan.Text, next, scan.Text.size(), options.FileCodes);
 }
 
 }  // namespace
