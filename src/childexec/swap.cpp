@@ -23,6 +23,8 @@ void ResetSwapControl() {
   SwapControl = SwapControlRecord{};
 }
 
+std::string RunSwapFileName() { return "Bellcast." + std::to_string(getpid()) + ".TMP"; }
+
 int64_t HeapBytesInUse() {
   const struct mallinfo2 info = mallinfo2();
   const auto in_use = static_cast<int64_t>(info.uordblks + info.hblkhd);
@@ -65,10 +67,19 @@ bool PrepareSwap(int64_t bytes_to_swap, const std::string& swap_file_name) {
   if (SwapControl.BytesToSwap <= 0) return false;
   // No expanded memory exists here, so UseEms only decides nothing: the disk is next.
   if (swap_file_name.empty()) return false;
-  const std::string path = plat::ResolvePath(CutTo(swap_file_name, 79));
+  // The name is used as written (separators converted): a file that matches it
+  // only without regard to case is somebody else's.
+  std::string path = CutTo(swap_file_name, 79);
+  for (char& c : path)
+    if (c == '\\') c = '/';
   SwapControl.FileName = path;
   if (FreeBytes(FolderOf(path)) <= static_cast<uint64_t>(SwapControl.BytesToSwap)) return false;
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST && path == RunSwapFileName()) {
+    // Our own name: the leftover of a dead run that had this process id.
+    unlink(path.c_str());
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  }
   SwapControl.FileAllocated = fd >= 0 ? 1 : 0;
   SwapControl.FileHandle = fd;
   return SwapControl.FileAllocated == 1;

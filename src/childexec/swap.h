@@ -1,8 +1,11 @@
 // Running a child program. On DOS the program's memory was swapped out to EMS
 // or to a disk file while a child ran; on Linux nothing needs to be moved, but
-// the visible contract stays: the swap file Bellcast.TMP is created after a
-// free-space check and removed again on every way out, the swap notice names
-// the bytes in use (the heap) and "to Disk", and the results keep their values.
+// the visible contract stays: the swap file is created after a free-space check
+// and removed again on every way out, the swap notice names the bytes in use
+// (the heap) and "to Disk", and the results keep their values. The swap file
+// belongs to the one run that makes it: Bellcast.<process id>.TMP, created
+// with O_EXCL under exactly that name (two callers' transfers never share one,
+// and no lookup without regard to case can make it another file).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +22,8 @@ struct SwapControlRecord {
 
 extern SwapControlRecord SwapControl;
 
+// This run's swap file name: Bellcast.<process id>.TMP in the current folder.
+std::string RunSwapFileName();
 // Bytes of heap in use: the figure a DOS program would have swapped out.
 int64_t HeapBytesInUse();
 // Reserves the swap space: creates the swap file when the disk has more free

@@ -120,8 +120,7 @@ bool FitsFirstLines(const std::vector<NewsItemBytes>& records, int32_t position,
 
 // Writes a rebuilt file under its new name and flushes it.
 void WriteNewFile(const std::string& path, const std::string& data) {
-  int fd = CreateTruncated(path);
-  if (fd < 0) FatalIoError(errno, path);
+  int fd = CreateScratchFile(path);
   WriteAllAt(fd, 0, data, path);
   SyncFile(fd, path);
   CloseFd(fd);
@@ -149,6 +148,7 @@ bool LoadItemForEdit(int32_t position, std::vector<std::string>& lines) {
 ItemRewrite RewriteLoadedItem(const std::vector<std::string>& lines) {
   NewsLockHold exclusive(true);
   FinishPendingSwap();
+  RemoveScratchLeftovers();
   const int32_t position = NewsDatabase.LoadedPosition;
   if (position < 0 || !IsSameFile(NewsDatabase.IndexFd, IndexPath()) ||
       !IsSameFile(NewsDatabase.TextFd, TextPath()))

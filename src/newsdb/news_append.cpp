@@ -50,50 +50,44 @@ std::vector<std::string> CutLines(const std::vector<std::string>& lines, std::si
   return out;
 }
 
-// Brings the text file to exactly `lines` lines ahead of the append point and
-// returns the offset where new lines go, with what must be written first: lines
-// left behind by an interrupted append are cut off; a file that lacks lines is
-// filled up with empty ones, so the new item's text lands at its FirstLine.
-int64_t PrepareAppendPoint(int fd, int32_t lines, std::string& prefix) {
-  TextLineReader reader;
-  StartTextLines(reader, fd);
-  SkipTextLines(reader, lines, TextFileName);
-  const int64_t size = FileSize(fd, TextFileName);
-  int64_t offset = TextLineOffset(reader);
-  if (reader.LinesConsumed >= lines) {
-    if (offset < size) TruncateFile(fd, offset, TextFileName);
-  }
-  if (offset > 0) {
-    char last = 0;
-    if (pread(fd, &last, 1, static_cast<off_t>(offset - 1)) != 1) FatalIoError(errno, TextFileName);
-    if (last != '\n') prefix += "\r\n";
-  }
-  for (int32_t i = reader.LinesConsumed; i < lines; ++i) prefix += "\r\n";
-  return offset;
-}
-
 }  // namespace
 
 bool AppendNewsItem(const std::vector<std::string>& lines) {
   NewsLockHold exclusive(true);
   FinishPendingSwap();
+  RemoveScratchLeftovers();
   FollowCurrentGeneration();
   const int32_t count = CountNewsItems();
   const int64_t whole = static_cast<int64_t>(count) * static_cast<int64_t>(kNewsItemSize);
   if (FileSize(NewsDatabase.IndexFd, IndexFileName) != whole)
     TruncateFile(NewsDatabase.IndexFd, whole, IndexFileName);  // a record torn by a crash
-  const int32_t first = NextFirstLine();
+  int fd = OpenFile(TextPath(), O_RDWR | O_CREAT);
+  if (fd < 0) FatalIoError(errno, TextFileName);
+  const NewsSoundness check = CheckNewsDatabase(NewsDatabase.IndexFd, fd);
+  if (!check.Sound) {
+    CloseFd(fd);
+    ShowDatabaseDamaged();
+    return false;
+  }
+  const int32_t first = check.End;
   if (first > kLastFirstLine) {
+    CloseFd(fd);
     ShowDatabaseFull();
     return false;
   }
+  // Lines past the end of the last run that no record claims can only be the
+  // text of an interrupted append: they are cut off.
+  if (check.EndOffset < FileSize(fd, TextFileName)) TruncateFile(fd, check.EndOffset, TextFileName);
   const std::vector<std::string> text = CutLines(lines, kMaxItemLines);
-  int fd = OpenFile(TextPath(), O_RDWR | O_CREAT);
-  if (fd < 0) FatalIoError(errno, TextFileName);
   std::string data;
-  const int64_t offset = PrepareAppendPoint(fd, first, data);
+  if (check.EndOffset > 0) {
+    char last = 0;
+    if (pread(fd, &last, 1, static_cast<off_t>(check.EndOffset - 1)) != 1)
+      FatalIoError(errno, TextFileName);
+    if (last != '\n') data += "\r\n";  // the last line had no line end
+  }
   data += JoinTextLines(text);
-  WriteAllAt(fd, offset, data, TextFileName);
+  WriteAllAt(fd, check.EndOffset, data, TextFileName);
   SyncFile(fd, TextFileName);
   CloseFd(fd);
   if (NewsDatabase.TextFd < 0) {

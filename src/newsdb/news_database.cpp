@@ -9,6 +9,7 @@
 #include "newsdb/news_files.h"
 #include "newsdb/news_lock.h"
 #include "newsdb/news_swap.h"
+#include "platform/caller_line.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
@@ -44,13 +45,39 @@ void CreateBothEmpty() {
 }
 
 // The text file was missing: it is created empty and the index emptied too.
+// An index that holds records is first renamed aside (<index name>.OLD, or
+// .OLD.2 to .OLD.99 when that is taken) and a new empty index made, so that a
+// misplaced text file costs nothing: put it back and rename the index back.
 void CreateMissingText() {
+  bool failed = false;
+  std::string aside;
+  struct stat st {};
+  if (fstat(NewsDatabase.IndexFd, &st) == 0 && st.st_size > 0) {
+    const std::string index = IndexPath();
+    for (int n = 1; n <= 99 && aside.empty(); ++n) {
+      const std::string name = index + ".OLD" + (n == 1 ? std::string() : "." + std::to_string(n));
+      if (access(name.c_str(), F_OK) != 0 && errno == ENOENT) aside = name;
+    }
+    if (aside.empty()) aside = index + ".OLD";
+    CloseFd(NewsDatabase.IndexFd);
+    RenameFile(index, aside);
+    NewsDatabase.IndexFd = OpenFile(index, O_RDWR | O_CREAT | O_EXCL);
+    failed = NewsDatabase.IndexFd < 0;
+    SyncFolderOf(index);
+  } else {
+    failed = ftruncate(NewsDatabase.IndexFd, 0) != 0;
+  }
   const int text = CreateEmpty(TextPath(), O_WRONLY);
-  const bool failed = text < 0 || ftruncate(NewsDatabase.IndexFd, 0) != 0;
+  failed = failed || text < 0;
   if (text >= 0) close(text);
   ShowLocal(
       "|08> |15" + ProperCase("Bellcast") + ".dat |07data file missing.  Attempting to create ...",
       1);
+  if (!aside.empty()) {
+    const std::string kept = "The old index was kept as " + aside + ".";
+    ShowLocal("|08> |07" + kept, 1);
+    plat::SysopLog("Bellcast: " + TextFileName + " missing; " + kept);
+  }
   plat::Delay(1000);
   if (failed) {
     ShowLocal(

@@ -51,6 +51,9 @@ struct NewsDatabaseRecord {
   // KillAtStep-th durable step (write, flush, rename, unlink) of a rebuild.
   uint32_t KillAtStep = 0;
   uint32_t StepsTaken = 0;
+  // Test aid: when true, a rebuild stops itself (SIGSTOP) with its new files
+  // complete, just before it commits the swap.
+  bool HoldAtSwap = false;
 };
 
 extern NewsDatabaseRecord NewsDatabase;
@@ -102,6 +105,19 @@ bool RewriteNewsItem();
 
 // The notice that no item can start beyond line 65535 (to the caller).
 void ShowDatabaseFull();
+
+// What a writer finds when it checks the invariant it relies on.
+struct NewsSoundness {
+  bool Sound = false;     // runs in index order from line 0, no gaps or overlaps,
+                          // and the text file holds every line they claim
+  int32_t End = 0;        // the end of the last run (where an append starts)
+  int64_t EndOffset = 0;  // byte offset in the text file just after line End - 1
+};
+// Checks the index (its whole records) against the text file (-1 when there is
+// none); reads both once, front to back.
+NewsSoundness CheckNewsDatabase(int index_fd, int text_fd);
+// The writers' refusal on a damaged database, to the caller.
+void ShowDatabaseDamaged();
 
 // Closes the files and puts NewsDatabase back to its start value.
 void ResetNewsDatabase();

@@ -44,11 +44,24 @@ TEST(NewsDatabaseOpen, MissingFilesAreCreatedEmpty) {
 TEST(NewsDatabaseOpen, MissingTextFileEmptiesTheIndexWithItsNotice) {
   TempFolder folder({"READ", "/L:news2"});
   WriteDatabase({Item("one")}, {{"a", "b"}}, "NEWS2");
+  const std::string old_index = ReadBytes("NEWS2.IDX");
   std::filesystem::remove("NEWS2.DAT");
   OpenNewsDatabase();
   EXPECT_EQ(CountNewsItems(), 0);
   EXPECT_EQ(ReadBytes("NEWS2.IDX"), "");
   EXPECT_EQ(ReadBytes("NEWS2.DAT"), "");
+  // The old index is renamed aside first, so a misplaced text file costs nothing.
+  EXPECT_EQ(ReadBytes("NEWS2.IDX.OLD"), old_index);
+  EXPECT_NE(ConsoleText().find("The old index was kept as NEWS2.IDX.OLD."), std::string::npos)
+      << ConsoleText();
+  // A second time the first copy stays and the next name is taken.
+  ResetNewsDatabase();
+  WriteDatabase({Item("two")}, {{"c"}}, "NEWS2");
+  const std::string second_index = ReadBytes("NEWS2.IDX");
+  std::filesystem::remove("NEWS2.DAT");
+  OpenNewsDatabase();
+  EXPECT_EQ(ReadBytes("NEWS2.IDX.OLD"), old_index);
+  EXPECT_EQ(ReadBytes("NEWS2.IDX.OLD.2"), second_index);
   // The notice names Bellcast.dat whatever the base name.
   EXPECT_NE(ConsoleText().find("Bellcast.dat data file missing.  Attempting to create ..."),
             std::string::npos)
@@ -229,15 +242,21 @@ TEST(NewsDatabase, AppendRepairsWhatAnInterruptedAppendLeft) {
   EXPECT_TRUE(RunsAreContiguous());
 }
 
-TEST(NewsDatabase, AppendFillsUpATextFileThatLacksLines) {
+// A text file with fewer lines than the index claims is damaged: the append
+// writes nothing and says that PACK rebuilds the database.
+TEST(NewsDatabase, AppendRefusesATextFileThatLacksLines) {
   TempFolder folder;
   WriteDatabase({Item("a")}, {{"a1", "a2", "a3"}});
   WriteBytes("BELLCAST.DAT", "a1\r\na2");
+  const std::string index = ReadBytes("BELLCAST.IDX");
   OpenNewsDatabase();
   NewsItem = Item("b");
-  ASSERT_TRUE(AppendNewsItem({"b1"}));
-  EXPECT_EQ(ReadLines(), (std::vector<std::string>{"a1", "a2", "", "b1"}));
-  EXPECT_TRUE(RunsAreContiguous());
+  EXPECT_FALSE(AppendNewsItem({"b1"}));
+  EXPECT_EQ(ReadBytes("BELLCAST.DAT"), "a1\r\na2");
+  EXPECT_EQ(ReadBytes("BELLCAST.IDX"), index);
+  EXPECT_NE(ConsoleText().find("the news index does not match the text file; PACK rebuilds it"),
+            std::string::npos)
+      << ConsoleText();
 }
 
 TEST(NewsDatabase, AnItemBeyondLine65535IsRefusedAndNothingWritten) {
@@ -249,11 +268,20 @@ TEST(NewsDatabase, AnItemBeyondLine65535IsRefusedAndNothingWritten) {
   const Case cases[] = {{65530, 5, true}, {65535, 0, true}, {65535, 1, false}, {65400, 200, false}};
   for (const Case& c : cases) {
     TempFolder folder;
-    NewsItemRecord last = Item("last");
-    last.FirstLine = c.last_first;
-    last.StoredLines = last.LineCount = c.last_lines;
-    const NewsItemBytes b = EncodeNewsItem(last);
-    WriteBytes("BELLCAST.IDX", std::string(reinterpret_cast<const char*>(b.data()), b.size()));
+    // Items of 200 lines up to the last one's first line, then the last one.
+    std::string index;
+    for (int line = 0; line <= c.last_first;) {
+      NewsItemRecord item = Item(line == c.last_first ? "last" : "filler");
+      item.FirstLine = static_cast<uint16_t>(line);
+      const int lines = line == c.last_first ? c.last_lines : std::min(200, c.last_first - line);
+      item.StoredLines = item.LineCount = static_cast<uint8_t>(lines);
+      const NewsItemBytes b = EncodeNewsItem(item);
+      index.append(reinterpret_cast<const char*>(b.data()), b.size());
+      if (line == c.last_first) break;
+      line += lines;
+    }
+    WriteBytes("BELLCAST.IDX", index);
+    const std::size_t records = index.size() / kNewsItemSize;
     std::string text;
     for (int i = 0; i < c.last_first + c.last_lines; ++i) text += "l\r\n";
     WriteBytes("BELLCAST.DAT", text);
@@ -262,10 +290,10 @@ TEST(NewsDatabase, AnItemBeyondLine65535IsRefusedAndNothingWritten) {
     EXPECT_EQ(AppendNewsItem({"n1"}), c.accepted) << c.last_first << "+" << int(c.last_lines);
     const auto items = ReadIndex();
     if (c.accepted) {
-      ASSERT_EQ(items.size(), 2u);
-      EXPECT_EQ(items[1].FirstLine, c.last_first + c.last_lines);
+      ASSERT_EQ(items.size(), records + 1);
+      EXPECT_EQ(items.back().FirstLine, c.last_first + c.last_lines);
     } else {
-      EXPECT_EQ(items.size(), 1u);
+      EXPECT_EQ(items.size(), records);
       EXPECT_EQ(ReadBytes("BELLCAST.DAT"), text);
       EXPECT_NE(ConsoleText().find("The news database is full"), std::string::npos)
           << ConsoleText();

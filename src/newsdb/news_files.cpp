@@ -1,5 +1,6 @@
 #include "newsdb/news_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <vector>
 
 #include "newsdb/news_database.h"
 #include "platform/ending.h"
@@ -24,14 +26,72 @@ std::string IndexSidecarPath(std::string_view extension) {
   return plat::ResolvePath(base + std::string(extension));
 }
 
+std::string DatabaseBaseName() {
+  std::string base = IndexFileName;
+  const std::size_t slash = base.find_last_of("/\\");
+  if (slash != std::string::npos) base.erase(0, slash + 1);
+  if (base.size() >= 4 && base.compare(base.size() - 4, 4, ".IDX") == 0)
+    base.resize(base.size() - 4);
+  return base;
+}
+
+std::string DatabaseFolder() { return FolderOf(AbsolutePath(IndexPath())); }
+
+std::string ScratchPath(std::string_view kind) {
+  return DatabaseFolder() + DatabaseBaseName() + "." + std::string(kind) + "." +
+         std::to_string(getpid()) + ".TMP";
+}
+
+bool IsScratchNameOf(std::string_view name, std::string_view kind) {
+  const std::string head = DatabaseBaseName() + "." + std::string(kind) + ".";
+  constexpr std::string_view kTail = ".TMP";
+  if (name.size() <= head.size() + kTail.size()) return false;
+  if (name.substr(0, head.size()) != head) return false;
+  if (name.substr(name.size() - kTail.size()) != kTail) return false;
+  const std::string_view digits =
+      name.substr(head.size(), name.size() - head.size() - kTail.size());
+  if (digits.size() > 10) return false;
+  for (const char c : digits)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+int CreateScratchFile(const std::string& path) {
+  DurableStep();
+  int fd = OpenFile(path, O_RDWR | O_CREAT | O_EXCL);
+  if (fd < 0 && errno == EEXIST) {
+    unlink(path.c_str());
+    fd = OpenFile(path, O_RDWR | O_CREAT | O_EXCL);
+  }
+  if (fd < 0) FatalIoError(errno, path);
+  return fd;
+}
+
+void RemoveScratchLeftovers() {
+  const std::string folder = DatabaseFolder();
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    for (const char* kind : {"IDX", "DAT", "SWP"})
+      if (IsScratchNameOf(name, kind)) leftovers.emplace_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : leftovers) {
+    struct stat st {};
+    const std::string path = folder + name;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+  }
+}
+
 std::string ScratchName() {
   if (!ScratchFileName.empty()) return ScratchFileName;
   return "BCAST." + std::to_string(DoorState.Node);
 }
 
-std::string RebuildFileName(const std::string& target, RebuiltFile which) {
-  return FolderOf(target) +
-         (which == RebuiltFile::Index ? std::string("BELLCAST.TMP") : ScratchName());
+std::string RebuildFileName(const std::string& /*target*/, RebuiltFile which) {
+  return ScratchPath(which == RebuiltFile::Index ? "IDX" : "DAT");
 }
 
 std::string FolderOf(const std::string& path) {

@@ -14,10 +14,30 @@ std::string TextPath();
 std::string IndexSidecarPath(std::string_view extension);
 // The scratch file name: ScratchFileName, or BCAST.<DoorState.Node> before EDIT sets it.
 std::string ScratchName();
-// The name a rebuilt file is written under, beside its target, before it is
-// swapped in: BELLCAST.TMP for the index, the scratch name for the text file.
+// The name a rebuilt file is written under before it is swapped in: this
+// run's scratch file of its kind (ScratchPath "IDX" or "DAT").
 enum class RebuiltFile { Index, Text };
 std::string RebuildFileName(const std::string& target, RebuiltFile which);
+// The database's base name as stored: IndexFileName without its folder and
+// without ".IDX" (upper case, as the names are stored).
+std::string DatabaseBaseName();
+// The folder of the index as found now (absolute, with its trailing '/').
+std::string DatabaseFolder();
+// This run's scratch file of one kind ("IDX", "DAT" or "SWP") beside the
+// index: <folder><BASE>.<kind>.<process id>.TMP. The name belongs to this run
+// and this database alone: no other database's, run's or program file's name
+// can be it, and it is used exactly as written (never looked up by case).
+std::string ScratchPath(std::string_view kind);
+// True when name (a name without folder) is a scratch name of this database
+// of the given kind, written by any run.
+bool IsScratchNameOf(std::string_view name, std::string_view kind);
+// Creates a scratch file with O_EXCL (read/write). A file of this run's own
+// name can only be the leftover of a dead run that had our process id: it is
+// removed and the creation tried once more. Failure ends the run (FatalIoError).
+int CreateScratchFile(const std::string& path);
+// Removes the scratch files of this database left behind by killed runs.
+// Needs the exclusive lock and no pending swap (those files are then nobody's).
+void RemoveScratchLeftovers();
 // The folder part of a path with its trailing '/', or "" for the current folder.
 std::string FolderOf(const std::string& path);
 // The path made absolute against the current folder.

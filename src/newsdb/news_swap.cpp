@@ -4,10 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
+#include "newsdb/news_database.h"
 #include "newsdb/news_files.h"
+#include "platform/cp437.h"
 #include "platform/ending.h"
 #include "platform/files.h"
+#include "terminal/pipe_output.h"
+#include "terminal/text.h"
 
 namespace {
 
@@ -31,6 +36,34 @@ std::vector<FileMove> ParseNote(const std::string& text, bool& whole) {
   return moves;
 }
 
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A move the program itself writes: from this database's scratch file of one
+// kind to its file of that kind, both in the index's folder.
+bool IsOwnMove(const FileMove& move) {
+  const std::string folder = DatabaseFolder();
+  if (FolderOf(move.From) != folder || FolderOf(move.To) != folder) return false;
+  const std::string from = NameOf(move.From), to = NameOf(move.To);
+  const std::string base = DatabaseBaseName();
+  for (const char* kind : {"IDX", "DAT"}) {
+    if (IsScratchNameOf(from, kind) && UpperCase(to) == base + "." + kind) return true;
+  }
+  return false;
+}
+
+[[noreturn]] void RefuseNote(const std::string& note, const FileMove& move) {
+  ShowLocal(std::string("|09■ |11The swap note "_cp) + note +
+                " names files that are not this database's own (" + move.From + " -> " + move.To +
+                "); nothing was renamed.",
+            1);
+  FatalError(EPERM, "Bellcast: " + note + ": names files that are not this database's own (" +
+                        move.From + " -> " + move.To +
+                        "); nothing was renamed, the note is left for the sysop");
+}
+
 void RemoveNote(const std::string& note) {
   DurableStep();
   if (unlink(note.c_str()) != 0 && errno != ENOENT) FatalIoError(errno, note);
@@ -45,7 +78,73 @@ void CarryOut(const std::vector<FileMove>& moves) {
   }
 }
 
+void WriteOut(int fd, int64_t& written, std::string& out, const std::string& path) {
+  if (out.empty()) return;
+  WriteAllAt(fd, written, out, path);
+  written += static_cast<int64_t>(out.size());
+  out.clear();
+}
+
 }  // namespace
+
+void BeginRebuild(NewsRebuildRecord& r) {
+  FinishPendingSwap();
+  RemoveScratchLeftovers();
+  r = NewsRebuildRecord{};
+  r.IndexTarget = IndexPath();
+  r.TextTarget = TextPath();
+  r.IndexScratch = ScratchPath("IDX");
+  r.TextScratch = ScratchPath("DAT");
+  r.IndexFd = CreateScratchFile(r.IndexScratch);
+  r.TextFd = CreateScratchFile(r.TextScratch);
+  r.IndexOut.reserve(kRebuildBlock + kNewsItemSize);
+  r.TextOut.reserve(2 * kRebuildBlock);
+}
+
+void RebuildAddText(NewsRebuildRecord& r, std::string_view bytes, int32_t lines) {
+  if (r.TextOut.size() + bytes.size() > kRebuildBlock) {
+    if (r.TextOut.empty() && bytes.size() >= kRebuildBlock) {
+      WriteAllAt(r.TextFd, r.TextBytes, bytes, r.TextScratch);
+      r.TextBytes += static_cast<int64_t>(bytes.size());
+      r.Lines += lines;
+      return;
+    }
+    WriteOut(r.TextFd, r.TextBytes, r.TextOut, r.TextScratch);
+  }
+  r.TextOut.append(bytes);
+  r.Lines += lines;
+}
+
+void RebuildTextAdded(NewsRebuildRecord& r, int32_t lines) {
+  r.Lines += lines;
+  if (r.TextOut.size() >= kRebuildBlock) WriteOut(r.TextFd, r.TextBytes, r.TextOut, r.TextScratch);
+}
+
+void RebuildAddRecord(NewsRebuildRecord& r, const uint8_t* record) {
+  if (r.IndexOut.size() + kNewsItemSize > kRebuildBlock)
+    WriteOut(r.IndexFd, r.IndexBytes, r.IndexOut, r.IndexScratch);
+  r.IndexOut.append(reinterpret_cast<const char*>(record), kNewsItemSize);
+  ++r.Records;
+}
+
+void CommitRebuild(NewsRebuildRecord& r) {
+  WriteOut(r.TextFd, r.TextBytes, r.TextOut, r.TextScratch);
+  WriteOut(r.IndexFd, r.IndexBytes, r.IndexOut, r.IndexScratch);
+  SyncFile(r.TextFd, r.TextScratch);
+  SyncFile(r.IndexFd, r.IndexScratch);
+  CloseFd(r.TextFd);
+  CloseFd(r.IndexFd);
+  if (NewsDatabase.HoldAtSwap) raise(SIGSTOP);  // test aid: a run held at its swap-in
+  CommitSwap({{r.IndexScratch, r.IndexTarget}, {r.TextScratch, r.TextTarget}});
+}
+
+void AbandonRebuild(NewsRebuildRecord& r) {
+  CloseFd(r.TextFd);
+  CloseFd(r.IndexFd);
+  if (!r.TextScratch.empty()) unlink(r.TextScratch.c_str());
+  if (!r.IndexScratch.empty()) unlink(r.IndexScratch.c_str());
+  r = NewsRebuildRecord{};
+}
 
 void CommitSwap(const std::vector<FileMove>& moves) {
   std::vector<FileMove> absolute;
@@ -56,9 +155,8 @@ void CommitSwap(const std::vector<FileMove>& moves) {
   }
   text += std::string(kEndMark) + "\n";
   const std::string note = NotePath();
-  const std::string draft = note + ".NEW";
-  int fd = OpenFile(draft, O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd < 0) FatalIoError(errno, draft);
+  const std::string draft = ScratchPath("SWP");
+  int fd = CreateScratchFile(draft);
   WriteAllAt(fd, 0, text, draft);
   SyncFile(fd, draft);
   CloseFd(fd);
@@ -77,6 +175,8 @@ void FinishPendingSwap() {
   if (!text) FatalIoError(errno != 0 ? errno : EIO, note);
   bool whole = false;
   const std::vector<FileMove> moves = ParseNote(*text, whole);
+  for (const FileMove& move : moves)
+    if (!IsOwnMove(move)) RefuseNote(note, move);
   if (whole) CarryOut(moves);
   RemoveNote(note);
 }

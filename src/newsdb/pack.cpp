@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -34,40 +35,51 @@ std::string Rule(int length) {
   return rule;
 }
 
-NewsItemBytes ReadRaw(int fd, int32_t k) {
-  NewsItemBytes bytes{};
-  const long got = ReadRecordAt(fd, k, kNewsItemSize, bytes.data());
-  if (got != static_cast<long>(kNewsItemSize)) FatalIoError(got < 0 ? errno : EIO, IndexFileName);
-  return bytes;
-}
+// The index is read in blocks of this many records.
+constexpr int32_t kRecordsPerBlock = static_cast<int32_t>(kRebuildBlock / kNewsItemSize);
 
-void WriteRaw(int fd, int32_t k, const NewsItemBytes& bytes) {
+void WriteRaw(int fd, int32_t k, const uint8_t* bytes) {
   DurableStep();
-  if (!WriteRecordAt(fd, k, kNewsItemSize, bytes.data())) FatalIoError(errno, IndexFileName);
+  if (!WriteRecordAt(fd, k, kNewsItemSize, bytes)) FatalIoError(errno, IndexFileName);
 }
 
-int CreateOrDie(const std::string& path) {
-  const int fd = OpenFile(path, O_RDWR | O_CREAT | O_TRUNC);
-  if (fd < 0) FatalIoError(errno, path);
-  return fd;
+// Reads records first .. first + count - 1 into block; a short read ends the
+// run (the index was measured under the lock).
+void ReadBlock(int fd, int32_t first, int32_t count, std::string& block) {
+  block.resize(static_cast<std::size_t>(count) * kNewsItemSize);
+  std::size_t done = 0;
+  const off_t at = static_cast<off_t>(first) * static_cast<off_t>(kNewsItemSize);
+  while (done < block.size()) {
+    const ssize_t n =
+        pread(fd, block.data() + done, block.size() - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) FatalIoError(n < 0 ? errno : EIO, IndexFileName);
+    done += static_cast<std::size_t>(n);
+  }
 }
 
-// Pass 1: expired items are marked deleted in place; records already marked
-// are written back as they are.
-void MarkExpired(int index, int32_t count, int32_t today) {
-  for (int32_t k = 0; k < count; ++k) {
-    NewsItemBytes bytes = ReadRaw(index, k);
-    const NewsItemRecord item = DecodeNewsItem(bytes);
-    const bool expires =
-        item.DeletionDays != 0 && DayNumber(item.PostDate) + item.DeletionDays < today;
-    if (expires) {
+void ShowPackTooLong() {
+  ShowLocal(
+      "|09    ■ |11Packed, the news text would pass line 65535; nothing was changed.  Remove or "
+      "shorten items first."_cp,
+      1);
+}
+
+// Pass 1 (marking) for one record: an expired item is marked deleted in
+// place; a record already marked is written back as it is.
+bool MarkIfExpired(int index, int32_t k, uint8_t* bytes, int32_t today) {
+  const uint8_t days = bytes[kDeletionDays];
+  bool deleted = bytes[kDeleted] == 1;
+  if (days != 0 && !deleted) {
+    NewsItemBytes record{};
+    std::copy(bytes, bytes + kNewsItemSize, record.begin());
+    if (DayNumber(DecodeNewsItem(record).PostDate) + days < today) {
       bytes[kDeleted] = 1;
-      WriteRaw(index, k, bytes);
-    } else if (item.Deleted) {
-      WriteRaw(index, k, bytes);
+      deleted = true;
     }
   }
-  if (count > 0) SyncFile(index, IndexFileName);
+  if (deleted) WriteRaw(index, k, bytes);
+  return deleted;
 }
 
 }  // namespace
@@ -85,13 +97,19 @@ bool PackNewsDatabaseOn(std::string_view today_mmddyy) {
   CloseFd(index);
   NewsLockHold exclusive(true);
   FinishPendingSwap();
-  const std::string index_target = IndexPath(), text_target = TextPath();
-  index = OpenFile(index_target, O_RDWR);
+  RemoveScratchLeftovers();
+  index = OpenFile(IndexPath(), O_RDWR);
   if (index < 0) FatalIoError(errno, IndexFileName);
 
-  // Step 2: BELLTMP.DAT, created empty in the current folder and left so.
-  int belltmp = CreateOrDie(plat::ResolvePath("BELLTMP.DAT"));
-  CloseFd(belltmp);
+  // Step 2: BELLTMP.DAT, created empty in the index's folder when missing and
+  // never truncated (nothing is written to it, and a file of that name may be
+  // another database's text).
+  const std::string belltmp_path = DatabaseFolder() + "BELLTMP.DAT";
+  if (access(belltmp_path.c_str(), F_OK) != 0) {
+    int belltmp = OpenFile(belltmp_path, O_RDWR | O_CREAT | O_EXCL);
+    if (belltmp < 0 && errno != EEXIST) FatalIoError(errno, belltmp_path);
+    CloseFd(belltmp);
+  }
 
   // Step 3.
   ShowTitleBanner();
@@ -99,45 +117,56 @@ bool PackNewsDatabaseOn(std::string_view today_mmddyy) {
   ShowLocal("|CL|11Searching news file |03..|11 Please wait.  |11(" + TextFileName + ")", 2);
   ShowLocal(Rule(80) + "|03", 1);
 
-  // Step 4.
   const off_t end = lseek(index, 0, SEEK_END);
   if (end < 0) FatalIoError(errno, IndexFileName);
   const int32_t records = static_cast<int32_t>(end / static_cast<off_t>(kNewsItemSize));
-  MarkExpired(index, records, DayNumber(today_mmddyy));
+  const int32_t today = DayNumber(today_mmddyy);
 
-  // Step 5: the new index beside the old one (BELLCAST.TMP, one retry), the new
-  // text beside the old text (the scratch file BCAST.<node>).
-  const std::string index_temp = FolderOf(index_target) + "BELLCAST.TMP";
-  const std::string text_temp = FolderOf(text_target) + ScratchName();
-  int new_index = OpenFile(index_temp, O_RDWR | O_CREAT | O_TRUNC);
-  if (new_index < 0) new_index = CreateOrDie(index_temp);
-  int old_text = OpenFile(text_target, O_RDONLY);
+  // Steps 4 to 6 in one pass over the index, a block at a time: each record is
+  // marked (pass 1) and then copied or dropped (pass 2). The new files are
+  // written under this run's scratch names; each item's text is taken from its
+  // own first line and count, so a damaged index (runs out of order or
+  // overlapping) is rebuilt into a sound one.
+  NewsRebuildRecord rebuild;
+  BeginRebuild(rebuild);
+  int old_text = OpenFile(rebuild.TextTarget, O_RDONLY);
   if (old_text < 0) FatalIoError(errno, TextFileName);
-  int new_text = CreateOrDie(text_temp);
-
-  // Step 6.
   TextLineReader reader;
   StartTextLines(reader, old_text);
-  std::string index_out, text_out;
-  int32_t written = 0, removed = 0;
-  for (int32_t k = 0; k < records; ++k) {
-    NewsItemBytes bytes = ReadRaw(index, k);
-    const NewsItemRecord item = DecodeNewsItem(bytes);
-    const std::vector<std::string> lines =
-        ReadLineRunAnywhere(reader, item.FirstLine, item.StoredLines, TextFileName);
-    if (item.Deleted) {
-      ShowLocal("|CL|03Deleting item #|11" + NumberToText(k + 1) + " |03from database.", 1);
-      ++removed;
-      continue;
+  std::string block;
+  int32_t removed = 0;
+  bool marked = false;
+  for (int32_t first = 0; first < records; first += kRecordsPerBlock) {
+    const int32_t count = std::min(kRecordsPerBlock, records - first);
+    ReadBlock(index, first, count, block);
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t k = first + i;
+      auto* bytes =
+          reinterpret_cast<uint8_t*>(block.data()) + static_cast<std::size_t>(i) * kNewsItemSize;
+      if (MarkIfExpired(index, k, bytes, today)) {
+        marked = true;
+        ShowLocal("|CL|03Deleting item #|11" + NumberToText(k + 1) + " |03from database.", 1);
+        ++removed;
+        continue;
+      }
+      if (rebuild.Lines > kLastFirstLine) {
+        AbandonRebuild(rebuild);
+        CloseFd(old_text);
+        if (marked) SyncFile(index, IndexFileName);
+        CloseFd(index);
+        ShowPackTooLong();
+        LocalTextColor(7);
+        return true;
+      }
+      const int32_t lines = bytes[kStoredLines];
+      CopyLineRun(reader, GetU16(bytes, kFirstLine), lines, rebuild.TextOut, TextFileName);
+      RebuildTextAdded(rebuild, lines);
+      bytes[kDeleted] = 0;
+      PutU16(bytes, kFirstLine, static_cast<uint16_t>(rebuild.Lines - lines));
+      RebuildAddRecord(rebuild, bytes);
     }
-    bytes[kDeleted] = 0;
-    PutU16(bytes.data(), kFirstLine, static_cast<uint16_t>(written));
-    index_out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    text_out += JoinTextLines(lines);
-    written += static_cast<int32_t>(lines.size());
   }
-  WriteAllAt(new_text, 0, text_out, text_temp);
-  WriteAllAt(new_index, 0, index_out, index_temp);
+  if (marked) SyncFile(index, IndexFileName);
 
   // Step 7.
   if (removed > 0) ShowLocal("", 1);
@@ -147,13 +176,9 @@ bool PackNewsDatabaseOn(std::string_view today_mmddyy) {
   ShowLocal("|CL|09■ |11Closing files; Thanks for choosing Bellcast."_cp, 1);
 
   // Step 8: the new files are made durable, then swapped in whole.
-  SyncFile(new_text, text_temp);
-  SyncFile(new_index, index_temp);
-  CloseFd(new_text);
-  CloseFd(new_index);
   CloseFd(old_text);
   CloseFd(index);
-  CommitSwap({{index_temp, index_target}, {text_temp, text_target}});
+  CommitRebuild(rebuild);
   LocalTextColor(7);
   return true;
 }

@@ -130,6 +130,45 @@ std::vector<std::string> ReadLineRunAnywhere(TextLineReader& r, int32_t first, i
   return ReadLineRun(r, first, count, file_name);
 }
 
+void CopyLineRun(TextLineReader& r, int32_t first, int32_t count, std::string& out,
+                 const std::string& file_name) {
+  if (r.LinesConsumed > first) StartTextLines(r, r.Fd);
+  if (!SkipTextLines(r, first, file_name)) r.LinesConsumed = first;  // missing lines count as read
+  int32_t left = count;
+  std::string line;
+  while (left > 0) {
+    if (r.Used >= r.Buffer.size() && !Refill(r, file_name)) break;
+    // Copy whole lines that need no change straight out of the buffer.
+    const char* const base = r.Buffer.data();
+    const char* const begin = base + r.Used;
+    const char* const stop = base + r.Buffer.size();
+    const char* at = begin;
+    while (left > 0 && at < stop) {
+      const char* lf =
+          static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(stop - at)));
+      if (lf == nullptr) break;
+      const std::size_t length = static_cast<std::size_t>(lf - at);  // with the CR
+      if (length == 0 || lf[-1] != '\r' || length - 1 > kMaxTextLineLength) break;
+      if (r.StopAtCtrlZ && std::memchr(at, 0x1A, length) != nullptr) break;
+      at = lf + 1;
+      --left;
+      ++r.LinesConsumed;
+    }
+    out.append(begin, static_cast<std::size_t>(at - begin));
+    r.Used = static_cast<std::size_t>(at - base);
+    if (left == 0) break;
+    // A line to mend, one split by the buffer's end, or the end of the text.
+    if (!ReadTextLine(r, line, file_name)) break;
+    out += line;
+    out += "\r\n";
+    --left;
+  }
+  for (; left > 0; --left) {  // lines missing at the end come back empty
+    out += "\r\n";
+    ++r.LinesConsumed;
+  }
+}
+
 int64_t TextLineOffset(const TextLineReader& r) {
   return r.NextRead - static_cast<int64_t>(r.Buffer.size() - r.Used);
 }

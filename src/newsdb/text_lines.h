@@ -37,5 +37,10 @@ std::string JoinTextLines(const std::vector<std::string>& lines);
 // every item's own lines whatever the order of the runs).
 std::vector<std::string> ReadLineRunAnywhere(TextLineReader& reader, int32_t first, int32_t count,
                                              const std::string& file_name);
+// Appends the lines first .. first + count - 1 to `out` as ReadLineRunAnywhere
+// followed by JoinTextLines would, without making a string per line: lines
+// that already end in CR LF and fit are copied as they stand, in whole spans.
+void CopyLineRun(TextLineReader& reader, int32_t first, int32_t count, std::string& out,
+                 const std::string& file_name);
 // Byte offset in the file of the first byte not yet consumed.
 int64_t TextLineOffset(const TextLineReader& reader);

@@ -10,17 +10,28 @@
 
 void EndProgram(int exit_code) { throw ProgramEnding{exit_code}; }
 
-void FatalIoError(int error_number, const std::string& file_name) {
-  if (!plat::StderrIsCallerLine()) {
-    const std::string line = "Runtime error " + std::to_string(error_number) + ": " + file_name +
-                             ": " + std::strerror(error_number) + "\n";
-    std::string_view rest = line;
-    while (!rest.empty()) {
-      const ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      rest.remove_prefix(static_cast<std::size_t>(n));
-    }
+namespace {
+
+void ErrorLineToStderr(const std::string& line) {
+  if (plat::StderrIsCallerLine()) return;
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    const ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    rest.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+}  // namespace
+
+void FatalIoError(int error_number, const std::string& file_name) {
+  ErrorLineToStderr("Runtime error " + std::to_string(error_number) + ": " + file_name + ": " +
+                    std::strerror(error_number) + "\n");
   throw ProgramEnding{error_number};
+}
+
+void FatalError(int exit_code, const std::string& line) {
+  ErrorLineToStderr(line + "\n");
+  throw ProgramEnding{exit_code};
 }

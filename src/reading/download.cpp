@@ -172,7 +172,7 @@ void RunTransfer(const std::string& program, const std::string& parameters) {
   plat::ConsoleClearScreen();
   ShowCaller("|09■|11 Ready to send."_cp, 1);
   SwapControl.UseEms = NewsConfig.SwapMethod == 1 ? 1 : 0;
-  if (!PrepareSwap(HeapBytesInUse(), "Bellcast.TMP"))
+  if (!PrepareSwap(HeapBytesInUse(), RunSwapFileName()))
     ShowLocal("Unable to allocate swap space.", 1);
   ShowSwapMessage();
   const uint8_t attribute = plat::ConsoleAttr();
