@@ -62,7 +62,8 @@ uint64_t FreeBytes(const std::string& folder) {
 
 bool PrepareSwap(int64_t bytes_to_swap, const std::string& swap_file_name) {
   if (SwapControl.EmsAllocated == 1 || SwapControl.FileAllocated == 1) return false;
-  SwapControl.BytesToSwap = static_cast<int32_t>(bytes_to_swap > INT32_MAX ? INT32_MAX : bytes_to_swap);
+  SwapControl.BytesToSwap =
+      static_cast<int32_t>(bytes_to_swap > INT32_MAX ? INT32_MAX : bytes_to_swap);
   if (SwapControl.BytesToSwap <= 0) return false;
   // No expanded memory exists here, so UseEms only decides nothing: the disk is next.
   if (swap_file_name.empty()) return false;
@@ -110,7 +111,8 @@ void ShowSwapMessage() {
   plat::ConsoleSetTextBackground(1);
   plat::ConsoleGotoXY(1, 1);
   plat::ConsoleClearToEndOfLine();
-  std::string text = std::string("|CL|17|11Swapping "_cp) + NumberToText(SwapControl.BytesToSwap) + " bytes ";
+  std::string text =
+      std::string("|CL|17|11Swapping "_cp) + NumberToText(SwapControl.BytesToSwap) + " bytes ";
   text += SwapControl.EmsAllocated == 1 ? "to EMS" : "to Disk";
   ShowLocal(text, 2);
 }

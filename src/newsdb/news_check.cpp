@@ -1,11 +1,10 @@
 // The invariant every writer relies on, checked before it appends or rebuilds.
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
 #include "newsdb/news_database.h"
+#include "newsdb/news_files.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
 #include "state/news_item.h"
@@ -23,23 +22,13 @@ constexpr std::size_t kRecordsPerRead = 400;
 
 NewsSoundness CheckNewsDatabase(int index_fd, int text_fd) {
   NewsSoundness result;
-  struct stat st {};
-  if (fstat(index_fd, &st) != 0) FatalIoError(errno, IndexFileName);
-  const int64_t records = static_cast<int64_t>(st.st_size) / static_cast<int64_t>(kNewsItemSize);
-  std::string block;
+  const int64_t records = FileSizeOf(index_fd, IndexFileName) / static_cast<int64_t>(kNewsItemSize);
   int64_t end = 0;
   for (int64_t first = 0; first < records; first += static_cast<int64_t>(kRecordsPerRead)) {
     const int64_t count = std::min<int64_t>(static_cast<int64_t>(kRecordsPerRead), records - first);
-    block.resize(static_cast<std::size_t>(count) * kNewsItemSize);
-    std::size_t done = 0;
-    while (done < block.size()) {
-      const ssize_t n = pread(index_fd, block.data() + done, block.size() - done,
-                              static_cast<off_t>(first * static_cast<int64_t>(kNewsItemSize)) +
-                                  static_cast<off_t>(done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) FatalIoError(n < 0 ? errno : EIO, IndexFileName);
-      done += static_cast<std::size_t>(n);
-    }
+    const int64_t from = first * static_cast<int64_t>(kNewsItemSize);
+    const std::string block = ReadBytesAt(
+        index_fd, from, from + count * static_cast<int64_t>(kNewsItemSize), IndexFileName);
     for (int64_t i = 0; i < count; ++i) {
       const auto* record = reinterpret_cast<const uint8_t*>(block.data()) +
                            static_cast<std::size_t>(i) * kNewsItemSize;

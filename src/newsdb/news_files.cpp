@@ -1,6 +1,5 @@
 #include "newsdb/news_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,20 +68,14 @@ int CreateScratchFile(const std::string& path) {
 
 void RemoveScratchLeftovers() {
   const std::string folder = DatabaseFolder();
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return;
-  std::vector<std::string> leftovers;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
+  for (const std::string& name : plat::RegularFileNames(folder)) {
     for (const char* kind : {"IDX", "DAT", "SWP"})
-      if (IsScratchNameOf(name, kind)) leftovers.emplace_back(name);
+      if (IsScratchNameOf(name, kind)) unlink((folder + name).c_str());
   }
-  closedir(dir);
-  for (const std::string& name : leftovers) {
-    struct stat st {};
-    const std::string path = folder + name;
-    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
-  }
+}
+
+void HoldHere() {
+  if (NewsDatabase.HoldAtSwap) raise(SIGSTOP);
 }
 
 std::string ScratchName() {

@@ -47,6 +47,8 @@ bool IsSameFile(int fd, const std::string& path);
 
 // Counts one durable step; the test aid NewsDatabase.KillAtStep stops the run here.
 void DurableStep();
+// The test aid NewsDatabase.HoldAtSwap: the run stops itself (SIGSTOP) here.
+void HoldHere();
 // Writes all of data at offset; a failure ends the run through FatalIoError.
 void WriteAllAt(int fd, int64_t offset, std::string_view data, const std::string& file_name);
 void SyncFile(int fd, const std::string& file_name);

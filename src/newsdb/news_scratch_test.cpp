@@ -247,31 +247,24 @@ const std::vector<std::vector<std::pair<int, int>>> kDamagedRuns = {
     {{0, 2}, {2, 4}},  // more lines claimed than the text file has
 };
 
-// Append and text replacement write nothing on a damaged database and say so.
-TEST(DamagedDatabase, WritersRefuseAndWriteNothing) {
+// An append writes nothing on a damaged database and says so. (The item
+// editor's save rebuilds such a database by each item's own run instead, as
+// PACK does; see item_rewrite_test.cpp.)
+TEST(DamagedDatabase, AppendRefusesAndWritesNothing) {
   for (const auto& runs : kDamagedRuns) {
-    for (int writer = 0; writer < 2; ++writer) {
-      TempFolder folder({"EDIT"});
-      WriteRuns(runs, 5);
-      const std::string index = ReadBytes("BELLCAST.IDX"), text = ReadBytes("BELLCAST.DAT");
-      OpenNewsDatabase();
-      ASSERT_TRUE(ReadNewsItem(0));
-      bool done = false;
-      if (writer == 0) {
-        NewsItem = Item("new");
-        done = AppendNewsItem({"n1"});
-      } else {
-        done = ReplaceNewsItemText(0, {"x1"});
-      }
-      EXPECT_FALSE(done) << "writer " << writer << " runs " << runs.size();
-      EXPECT_EQ(ReadBytes("BELLCAST.IDX"), index);
-      EXPECT_EQ(ReadBytes("BELLCAST.DAT"), text);
-      EXPECT_NE(ConsoleText().find("the news index does not match the text file; PACK rebuilds it"),
-                std::string::npos)
-          << ConsoleText();
-      EXPECT_EQ(FolderNames(),
-                (std::vector<std::string>{"BELLCAST.DAT", "BELLCAST.IDX", "BELLCAST.LCK"}));
-    }
+    TempFolder folder({"ADD"});
+    WriteRuns(runs, 5);
+    const std::string index = ReadBytes("BELLCAST.IDX"), text = ReadBytes("BELLCAST.DAT");
+    OpenNewsDatabase();
+    NewsItem = Item("new");
+    EXPECT_FALSE(AppendNewsItem({"n1"})) << "runs " << runs.size();
+    EXPECT_EQ(ReadBytes("BELLCAST.IDX"), index);
+    EXPECT_EQ(ReadBytes("BELLCAST.DAT"), text);
+    EXPECT_NE(ConsoleText().find("the news index does not match the text file; PACK rebuilds it"),
+              std::string::npos)
+        << ConsoleText();
+    EXPECT_EQ(FolderNames(),
+              (std::vector<std::string>{"BELLCAST.DAT", "BELLCAST.IDX", "BELLCAST.LCK"}));
   }
 }
 

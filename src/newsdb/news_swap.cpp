@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 
 #include "newsdb/news_database.h"
 #include "newsdb/news_files.h"
@@ -134,7 +133,7 @@ void CommitRebuild(NewsRebuildRecord& r) {
   SyncFile(r.IndexFd, r.IndexScratch);
   CloseFd(r.TextFd);
   CloseFd(r.IndexFd);
-  if (NewsDatabase.HoldAtSwap) raise(SIGSTOP);  // test aid: a run held at its swap-in
+  HoldHere();  // test aid: a run held at its swap-in
   CommitSwap({{r.IndexScratch, r.IndexTarget}, {r.TextScratch, r.TextTarget}});
 }
 

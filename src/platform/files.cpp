@@ -120,6 +120,19 @@ std::optional<std::string> ReadWholeFile(std::string_view dos_name) {
   return text;
 }
 
+std::vector<std::string> RegularFileNames(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    struct stat st {};
+    const std::string path = (folder.empty() ? std::string() : folder) + entry->d_name;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+  return names;
+}
+
 std::string CurrentFolder() {
   std::vector<char> buf(4096);
   for (;;) {

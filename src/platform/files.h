@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -34,7 +35,10 @@ int OpenRegularForReading(std::string_view dos_name);
 // The whole of a regular file (through OpenRegularForReading); nullopt when it
 // cannot be read or is no regular file.
 std::optional<std::string> ReadWholeFile(std::string_view dos_name);
-std::string CurrentFolder();                      // absolute, with a trailing '/'
+std::string CurrentFolder();  // absolute, with a trailing '/'
+// The names of the regular files in a folder (with its trailing '/'; "" = the
+// current one), as written; empty when it cannot be read.
+std::vector<std::string> RegularFileNames(const std::string& folder);
 bool ChangeFolder(std::string_view folder);       // false when the folder cannot be entered
 uint64_t FreeDiskBytes(std::string_view folder);  // bytes free for us there; 0 when unknown
 std::string GetEnv(const char* name);             // empty when unset

@@ -35,14 +35,30 @@ std::string ExpandTemplate(std::string_view command_template, std::string_view f
     std::string value;
     bool known = true;
     switch (code) {
-      case 'B': value = NumberToText(DoorState.Baud); break;
-      case 'P': value = NumberToText(DoorState.ComPort); break;
-      case 'F': value = std::string(file_name); break;
-      case 'R': value = NumberToText(DoorState.UserNumber); break;
-      case 'T': value = NumberToText(DoorState.SecondsLeft); break;
-      case 'N': value = NumberToText(DoorState.Node); break;
-      case 'G': value = NumberToText(DoorState.Emulation); break;
-      default: known = false; break;
+      case 'B':
+        value = NumberToText(DoorState.Baud);
+        break;
+      case 'P':
+        value = NumberToText(DoorState.ComPort);
+        break;
+      case 'F':
+        value = std::string(file_name);
+        break;
+      case 'R':
+        value = NumberToText(DoorState.UserNumber);
+        break;
+      case 'T':
+        value = NumberToText(DoorState.SecondsLeft);
+        break;
+      case 'N':
+        value = NumberToText(DoorState.Node);
+        break;
+      case 'G':
+        value = NumberToText(DoorState.Emulation);
+        break;
+      default:
+        known = false;
+        break;
     }
     if (!known) {
       out.push_back(c);
@@ -80,7 +96,8 @@ std::string ShownFileName(const std::string& path) {
 }
 
 void ShowAttachBox(const std::string& path, const struct stat& info) {
-  ShowCaller("|08    ──────────|07[|15 File Attach - Download the following?|07 ]|08─────────"_cp, 1);
+  ShowCaller("|08    ──────────|07[|15 File Attach - Download the following?|07 ]|08─────────"_cp,
+             1);
   ShowCaller("    |03   Filename: |11" + ShownFileName(path), 0);
   PadToColumn(36);
   ShowCaller("    |03 Time Left: |11" + NumberToText(DoorState.SecondsLeft / 60) + " mins", 1);
@@ -116,19 +133,33 @@ std::string ChooseProtocol(const std::string& path) {
     ShowTextFile(StartFolderFile("BC-PLIST.HLP"));
     if (DoorState.Active == 1) KitFlushInput();
     ShowCaller("", 1);
-    ShowCaller("|07[|15X|07,|15Y|07,|15Z|07,|151|07,|152|07,|153|07,|15Q|07] Please enter selection: |15", 0);
+    ShowCaller(
+        "|07[|15X|07,|15Y|07,|15Z|07,|151|07,|152|07,|153|07,|15Q|07] Please enter selection: |15",
+        0);
     const char key = WaitForKey("XYZ123Q?");
     ShowCaller(std::string(1, key), 1);
     if (key == 'Q') return "";
     if (key == '?') continue;
     const std::string* command = nullptr;
     switch (key) {
-      case 'X': command = &NewsConfig.XmodemCommand; break;
-      case 'Y': command = &NewsConfig.YmodemCommand; break;
-      case 'Z': command = &NewsConfig.ZmodemCommand; break;
-      case '1': command = &NewsConfig.UserProtocol1; break;
-      case '2': command = &NewsConfig.UserProtocol2; break;
-      default: command = &NewsConfig.UserProtocol3; break;
+      case 'X':
+        command = &NewsConfig.XmodemCommand;
+        break;
+      case 'Y':
+        command = &NewsConfig.YmodemCommand;
+        break;
+      case 'Z':
+        command = &NewsConfig.ZmodemCommand;
+        break;
+      case '1':
+        command = &NewsConfig.UserProtocol1;
+        break;
+      case '2':
+        command = &NewsConfig.UserProtocol2;
+        break;
+      default:
+        command = &NewsConfig.UserProtocol3;
+        break;
     }
     const std::string expanded = ExpandTemplate(*command, path);
     if (!expanded.empty()) return expanded;
@@ -141,7 +172,8 @@ void RunTransfer(const std::string& program, const std::string& parameters) {
   plat::ConsoleClearScreen();
   ShowCaller("|09■|11 Ready to send."_cp, 1);
   SwapControl.UseEms = NewsConfig.SwapMethod == 1 ? 1 : 0;
-  if (!PrepareSwap(HeapBytesInUse(), RunSwapFileName())) ShowLocal("Unable to allocate swap space.", 1);
+  if (!PrepareSwap(HeapBytesInUse(), RunSwapFileName()))
+    ShowLocal("Unable to allocate swap space.", 1);
   ShowSwapMessage();
   const uint8_t attribute = plat::ConsoleAttr();
   LocalTextBackground(1);
