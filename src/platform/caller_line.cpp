@@ -14,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/telnet.h"
+#include "platform/utf8_line.h"
 #include "platform/wait.h"
 
 namespace plat {
@@ -35,6 +36,9 @@ struct LineRecord {
   std::string Input;  // filtered bytes not yet read
   std::size_t InputPos = 0;
   TelnetFilterRecord Telnet;
+  bool Utf8 = false;
+  Utf8EncoderRecord Utf8Out;
+  Utf8DecoderRecord Utf8In;
   unsigned long BytesWritten = 0;
   unsigned long WriteCalls = 0;
   bool ExitHookInstalled = false;
@@ -72,6 +76,30 @@ int PopInput() {
   return byte;
 }
 
+// Telnet answers go out as they are (0xFF is their command byte).
+void SendTelnetReplies() {
+  if (Line.Telnet.Replies.empty()) return;
+  Line.Output.append(Line.Telnet.Replies);
+  Line.Telnet.Replies.clear();
+  LineFlush();
+}
+
+// Bytes read from the line, through the telnet filter on a socket and the
+// UTF-8 translation when it is on, into the input queue.
+void AppendInput(std::string_view got) {
+  std::string filtered;
+  if (Line.Kind == LineKind::Socket) {
+    TelnetFilterInput(Line.Telnet, got, filtered);
+    SendTelnetReplies();
+    got = filtered;
+  }
+  if (Line.Utf8) {
+    Utf8ToCp437(Line.Utf8In, got, Line.Input);
+  } else {
+    Line.Input.append(got);
+  }
+}
+
 // One read from the line into the input queue; marks carrier lost on end of
 // file or an error.
 void ReadSome() {
@@ -79,12 +107,7 @@ void ReadSome() {
   for (;;) {
     const ssize_t n = read(Line.InFd, buf, sizeof buf);
     if (n > 0) {
-      const std::string_view got(buf, static_cast<std::size_t>(n));
-      if (Line.Kind == LineKind::Socket) {
-        TelnetFilterInput(Line.Telnet, got, Line.Input);
-      } else {
-        Line.Input.append(got);
-      }
+      AppendInput(std::string_view(buf, static_cast<std::size_t>(n)));
       return;
     }
     if (n < 0 && errno == EINTR) {
@@ -127,10 +150,28 @@ void LineAttach(int in_fd, int out_fd) {
 }
 
 LineKind LineGetKind() { return Line.Kind; }
+
+void LineUseUtf8(bool avatar) {
+  if (!Line.Attached) return;
+  Line.Utf8 = true;
+  Line.Utf8Out = Utf8EncoderRecord{};
+  Line.Utf8Out.Avatar = avatar;
+}
+
+void LineOfferTelnetOptions() {
+  if (!Line.Attached || Line.Kind != LineKind::Socket || Lost()) return;
+  TelnetOfferOptions(Line.Telnet);
+  SendTelnetReplies();
+}
 bool LineAttached() { return Line.Attached; }
 
 void LineWrite(std::string_view bytes) {
   if (Lost()) return;
+  std::string translated;
+  if (Line.Utf8) {
+    Utf8FromCp437(Line.Utf8Out, bytes, translated);
+    bytes = translated;
+  }
   for (char ch : bytes) {
     // 0xFF is never sent: on a telnet line it would start a command.
     Line.Output.push_back(ch == '\xFF' ? ' ' : ch);

@@ -18,6 +18,14 @@ enum class LineKind : unsigned char { None, Tty, Socket, Stream };
 // signal handlers.
 void LineAttach(int in_fd, int out_fd);
 LineKind LineGetKind();
+// The caller's terminal speaks UTF-8 (opt-in): CP437 out is sent as Unicode,
+// UTF-8 in comes back as CP437 (see utf8_line.h). avatar keeps the argument
+// bytes of AVATAR/0 commands unchanged.
+void LineUseUtf8(bool avatar);
+// On a socket (opt-in): offers telnet ECHO and SUPPRESS-GO-AHEAD, so that a
+// plain telnet client sends key by key, and answers the client's options once
+// each (see telnet.h). Nothing on other lines.
+void LineOfferTelnetOptions();
 bool LineAttached();
 void LineWrite(std::string_view bytes);  // buffered; flushed by itself when the buffer is full
 void LineFlush();
@@ -46,6 +54,13 @@ void InstallSignalHandlers();
 bool SignalReceived();
 void ResetSignalState();  // forget a received signal (tests)
 
+// What an inherited descriptor is (fstat): not open, a socket, a terminal (a
+// serial line or a pseudo-terminal), or anything else.
+enum class HandleKind : unsigned char { Closed, Socket, Terminal, Other };
+HandleKind DescribeHandle(int fd);
+// Whether the descriptor is in non-blocking mode (false when it is not open).
+bool HandleNonBlocking(int fd);
+
 // Whether stderr is the same file as stdin or stdout (the caller's line in a
 // door run), compared by fstat identity.
 bool StderrIsCallerLine();
@@ -53,5 +68,9 @@ bool StderrIsCallerLine();
 // (CP437, no pipe codes) to stderr, only while a line is attached and stderr is
 // not the caller's file. Nothing otherwise.
 void SysopLog(std::string_view plain_text_line);
+// A line about starting the run (a drop file that cannot be used or was read
+// with a guess) to stderr, whether or not a line is attached, unless stderr is
+// the same file as stdin, stdout or the caller's line.
+void StartupNote(std::string_view plain_text_line);
 
 }  // namespace plat

@@ -59,6 +59,31 @@ TEST_F(SocketLine, IsRecognisedAndFiltersTelnetInput) {
   EXPECT_TRUE(LineCarrier());
 }
 
+TEST_F(SocketLine, Utf8CallerBothWays) {
+  LineUseUtf8(false);
+  LineWrite("\xC4\xC4 caf\x82 \xFF");
+  LineFlush();
+  const std::string want = "── café \u00A0";  // 0xFF is the PC's no-break space
+  EXPECT_EQ(ReadFar(far(), want.size()), want);
+  WriteFar(far(), "é\xFF\xFD\x01x");  // the telnet filter first, then UTF-8
+  std::string got;
+  for (int b; (b = LineReadByte(500)) >= 0;) got.push_back(static_cast<char>(b));
+  EXPECT_EQ(got, "\x82x");
+}
+
+TEST_F(SocketLine, TelnetOptionsOfferedAndAnsweredOnlyWhenAsked) {
+  WriteFar(far(), "\xFF\xFD\x22k");
+  EXPECT_EQ(LineReadByte(500), 'k');
+  LineFlush();
+  pollfd p{far(), POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 50), 0) << "nothing is answered without the switch";
+  LineOfferTelnetOptions();
+  EXPECT_EQ(ReadFar(far(), 6), "\xFF\xFB\x01\xFF\xFB\x03");
+  WriteFar(far(), "\xFF\xFD\x01\xFF\xFD\x22q");
+  EXPECT_EQ(LineReadByte(500), 'q');
+  EXPECT_EQ(ReadFar(far(), 3), "\xFF\xFC\x22");
+}
+
 TEST_F(SocketLine, NeverSendsTheByteFF) {
   LineWrite(
       "a\xFF"

@@ -24,8 +24,8 @@ bool StderrIsCallerLine() {
   return SameFile(STDERR_FILENO, STDIN_FILENO) || SameFile(STDERR_FILENO, STDOUT_FILENO);
 }
 
-void SysopLog(std::string_view plain_text_line) {
-  if (!LineAttached() || StderrIsCallerLine()) return;
+namespace {
+void WriteStderrLine(std::string_view plain_text_line) {
   std::string out = LocaleIsUtf8() ? cp437::ToUtf8(plain_text_line) : std::string(plain_text_line);
   out.push_back('\n');
   std::string_view rest = out;
@@ -35,6 +35,20 @@ void SysopLog(std::string_view plain_text_line) {
     if (n <= 0) return;
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+}  // namespace
+
+void SysopLog(std::string_view plain_text_line) {
+  if (!LineAttached() || StderrIsCallerLine()) return;
+  WriteStderrLine(plain_text_line);
+}
+
+void StartupNote(std::string_view plain_text_line) {
+  if (StderrIsCallerLine()) return;
+  if (LineAttached() && (SameFile(STDERR_FILENO, LineInputFd()) ||
+                         SameFile(STDERR_FILENO, LineOutputFd())))
+    return;
+  WriteStderrLine(plain_text_line);
 }
 
 }  // namespace plat

@@ -3,7 +3,41 @@
 namespace plat {
 
 namespace {
-constexpr unsigned char kIac = 255, kSb = 250, kSe = 240, kWill = 251, kDont = 254;
+constexpr unsigned char kIac = 255, kSb = 250, kSe = 240, kWill = 251, kWont = 252, kDo = 253,
+                        kDont = 254;
+constexpr unsigned char kEcho = 1, kSuppressGoAhead = 3;
+
+bool Offered(unsigned char option) { return option == kEcho || option == kSuppressGoAhead; }
+
+void Reply(TelnetFilterRecord& f, unsigned char verb, unsigned char option) {
+  f.Replies.push_back(static_cast<char>(kIac));
+  f.Replies.push_back(static_cast<char>(verb));
+  f.Replies.push_back(static_cast<char>(option));
+}
+
+// One answer per option and request: DO of an option not offered is refused
+// (WONT); DONT of an offered one is agreed to (WONT); WILL is accepted for
+// suppress-go-ahead (DO) and refused (DONT) for everything else.
+void Answer(TelnetFilterRecord& f, unsigned char verb, unsigned char option) {
+  if (!f.Negotiating) return;
+  if (verb == kDo && !Offered(option) && !f.AnsweredDo[option]) {
+    f.AnsweredDo[option] = true;
+    Reply(f, kWont, option);
+  } else if (verb == kDont && Offered(option) && !f.AnsweredDont[option]) {
+    f.AnsweredDont[option] = true;
+    Reply(f, kWont, option);
+  } else if (verb == kWill && !f.AnsweredWill[option]) {
+    f.AnsweredWill[option] = true;
+    Reply(f, option == kSuppressGoAhead ? kDo : kDont, option);
+  }
+}
+}  // namespace
+
+void TelnetOfferOptions(TelnetFilterRecord& filter) {
+  if (filter.Negotiating) return;
+  filter.Negotiating = true;
+  Reply(filter, kWill, kEcho);
+  Reply(filter, kWill, kSuppressGoAhead);
 }
 
 void TelnetFilterInput(TelnetFilterRecord& filter, std::string_view in, std::string& out) {
@@ -28,6 +62,7 @@ void TelnetFilterInput(TelnetFilterRecord& filter, std::string_view in, std::str
           out.push_back(ch);
           s = TelnetState::Data;
         } else if (b >= kWill && b <= kDont) {
+          filter.Verb = b;
           s = TelnetState::Option;
         } else if (b == kSb) {
           s = TelnetState::Sub;
@@ -36,6 +71,7 @@ void TelnetFilterInput(TelnetFilterRecord& filter, std::string_view in, std::str
         }
         break;
       case TelnetState::Option:
+        Answer(filter, filter.Verb, b);
         s = TelnetState::Data;
         break;
       case TelnetState::Sub:

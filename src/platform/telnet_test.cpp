@@ -60,3 +60,54 @@ TEST(TelnetFilter, KeepsCommandsSplitBetweenReads) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Negotiate(const std::vector<std::string>& chunks, std::string* data = nullptr) {
+  plat::TelnetFilterRecord filter;
+  plat::TelnetOfferOptions(filter);
+  std::string replies = filter.Replies;
+  filter.Replies.clear();
+  std::string out;
+  for (const auto& chunk : chunks) {
+    plat::TelnetFilterInput(filter, chunk, out);
+    replies += filter.Replies;
+    filter.Replies.clear();
+  }
+  if (data) *data = out;
+  return replies;
+}
+
+const std::string kOffer = "\xFF\xFB\x01\xFF\xFB\x03";
+
+TEST(TelnetNegotiation, OffersEchoAndSgaAndAnswersEachRequestOnce) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> in;
+    std::string replies;  // after the offer
+  } cases[] = {
+      {"agreement needs no answer", {"\xFF\xFD\x01\xFF\xFD\x03"}, ""},
+      {"client will sga: do", {"\xFF\xFB\x03"}, "\xFF\xFD\x03"},
+      {"client will terminal type: dont", {"\xFF\xFB\x18"}, "\xFF\xFE\x18"},
+      {"do linemode: wont", {"\xFF\xFD\x22"}, "\xFF\xFC\x22"},
+      {"the same request twice: one answer", {"\xFF\xFD\x22\xFF\xFD\x22", "\xFF\xFB\x18\xFF\xFB\x18"},
+       "\xFF\xFC\x22\xFF\xFE\x18"},
+      {"dont echo: wont, once", {"\xFF\xFE\x01\xFF\xFE\x01"}, "\xFF\xFC\x01"},
+      {"wont and dont of options not offered", {"\xFF\xFC\x18\xFF\xFE\x22"}, ""},
+      {"split command", {"\xFF", "\xFD", "\x1F"}, "\xFF\xFC\x1F"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Negotiate(c.in), kOffer + c.replies) << c.name;
+  std::string data;
+  Negotiate({"a\xFF\xFD\x22" "b"}, &data);
+  EXPECT_EQ(data, "ab");
+}
+
+TEST(TelnetNegotiation, NothingIsAnsweredWithoutTheOffer) {
+  plat::TelnetFilterRecord filter;
+  std::string out;
+  plat::TelnetFilterInput(filter, "\xFF\xFD\x22\xFF\xFB\x18x", out);
+  EXPECT_EQ(out, "x");
+  EXPECT_TRUE(filter.Replies.empty());
+}
+
+}  // namespace

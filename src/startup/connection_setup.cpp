@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/caller_line.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
 #include "startup/board_files.h"
@@ -23,6 +24,8 @@ constexpr uint8_t kFlagV = 0x10;
 constexpr uint8_t kFlag2R = 0x01;
 constexpr uint8_t kDropFileNotFound = 9;
 constexpr std::size_t kDoorNameLength = 35;
+constexpr std::size_t kUserNameLength = 36;
+constexpr uint8_t kAvatarEmulation = 2;
 
 const ModeRow& Mode() { return ModeRowFor(ModeWord); }
 
@@ -34,6 +37,31 @@ void ChooseConsoleForConnection() {
   } else {
     KeepLocalConsoleInMemory();
   }
+}
+
+// What DOOR32.SYS does not carry comes from the caller's record, as a local
+// run fills it.
+void FillDoor32GapsFromUser() {
+  DoorState.TotalCalls = RenegadeUser.TotalCalls;
+  DoorState.LastCallDate = RenegadeUser.LastCallDate;
+  DoorState.PageLength = RenegadeUser.PageLength;
+}
+
+// A caller whose record number is not in USERS.DAT: an empty record (never
+// another user's flags and access) carrying the names the drop file gives.
+void UseDropFileNames() {
+  RenegadeUser = RenegadeUserRecord{};
+  RenegadeUser.RealName = CutTo(DoorState.RealName, kUserNameLength);
+  const std::string& alias = DoorState.Kit.DropAlias;
+  RenegadeUser.Handle = alias.empty() ? RenegadeUser.RealName : CutTo(alias, kUserNameLength);
+}
+
+// The caller's line options of the command line: /U a UTF-8 terminal, /O telnet
+// negotiation on a socket. Neither changes a local session.
+void PrepareCallerLine() {
+  if (KitLocalConnection() || !plat::LineAttached()) return;
+  if (SwitchPresent("U")) plat::LineUseUtf8(DoorState.Emulation == kAvatarEmulation);
+  if (SwitchPresent("O")) plat::LineOfferTelnetOptions();
 }
 
 void FillDoorStateFromUser(int32_t user_number) {
@@ -58,6 +86,7 @@ void SetUpDoorConnection() {
 
   if (Mode().ReadsDropFile) {
     KitReadDoorSys(DropFilePath);
+    if (!DoorState.Kit.DropNote.empty()) plat::StartupNote("Bellcast: " + DoorState.Kit.DropNote);
     if (DoorState.ErrorCode == kDropFileNotFound) {
       ShowLocal(
           "|CL|15Bellcast|07 cannot locate the door drop file - |15" + DropFilePath + "DOOR.SYS",
@@ -65,13 +94,17 @@ void SetUpDoorConnection() {
       EndProgram(0);
     }
   }
-  // A record that cannot be read leaves the buffer as it was.
-  ReadUserRecord(DoorState.UserNumber);
+  if (ReadUserRecord(DoorState.UserNumber)) {
+    if (DoorState.Kit.DropFile == DropFileKind::Door32Sys) FillDoor32GapsFromUser();
+  } else if (DoorState.Kit.DropFile != DropFileKind::None) {
+    UseDropFileNames();
+  }
   LoadCallerScheme();
   if ((RenegadeUser.Flags & (kFlagA | kFlagV)) != 0 || (RenegadeUser.Flags2 & kFlag2R) != 0)
     DoorState.Emulation = 1;
   KitReopen(0);
   ChooseConsoleForConnection();
+  PrepareCallerLine();
 
   // On a first call the board writes the same date as first and last call:
   // every item is then new for the caller.

@@ -392,8 +392,9 @@ TEST_F(SpineCallerTest, ALocalConnectionInDoorSysDrawsTheConsole) {
 }
 
 // DOOR.SYS as boards write it: LF-only lines, COM1 without its colon, trailing
-// blanks, files cut after the user-number line. Remote runs reach the caller
-// (the title banner stays with the sysop); local ones draw the console.
+// blanks, files cut after the user-number line, COM0: for telnet callers.
+// Remote runs reach the caller (the title banner stays with the sysop); only a
+// speed of 0 makes a local run, which draws the console.
 TEST_F(SpineCallerTest, DoorSysIsReadAsBoardsWriteIt) {
   auto lines_of = [](const e2e::DoorSysCaller& c) {
     std::vector<std::string> lines;
@@ -422,8 +423,14 @@ TEST_F(SpineCallerTest, DoorSysIsReadAsBoardsWriteIt) {
   blanks[25] = "2   ";
   e2e::DoorSysCaller com0 = joe;
   com0.Port = "COM0:";
+  e2e::DoorSysCaller stdio = joe;
+  stdio.Port = "COM0:STDIO";
+  e2e::DoorSysCaller telnet = joe;
+  telnet.Port = "TELNET";
   e2e::DoorSysCaller speed0 = joe;
   speed0.Speed = 0;
+  e2e::DoorSysCaller com0_speed0 = com0;
+  com0_speed0.Speed = 0;
   struct Case {
     const char* name;
     std::string text;
@@ -437,8 +444,11 @@ TEST_F(SpineCallerTest, DoorSysIsReadAsBoardsWriteIt) {
       {"trailing blanks", join(blanks, 52, "\r\n"), true, true},
       {"cut after line 26", join(joe_lines, 26, "\r\n"), true, true},
       {"plain-text caller, LF only", join(lines_of(anne), 52, "\n"), true, false},
-      {"COM0", e2e::DoorSysText(com0), false, true},
+      {"COM0 with a speed is a remote caller", e2e::DoorSysText(com0), true, true},
+      {"COM0:STDIO with a speed", e2e::DoorSysText(stdio), true, true},
+      {"TELNET with a speed", e2e::DoorSysText(telnet), true, true},
       {"speed 0", e2e::DoorSysText(speed0), false, true},
+      {"COM0 and speed 0", e2e::DoorSysText(com0_speed0), false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

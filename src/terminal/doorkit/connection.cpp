@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kNameLength = 35;
 }
 
-bool KitLocalConnection() { return DoorState.ComPort == 0 || DoorState.Baud == 0; }
+bool KitLocalConnection() { return DoorState.Baud == 0; }
 
 void KitOpen(int32_t port, int32_t speed, int32_t /*locked_speed*/, const std::string& real_name,
              const std::string& handle, int32_t seconds_left, uint8_t emulation,
@@ -30,9 +30,10 @@ void KitOpen(int32_t port, int32_t speed, int32_t /*locked_speed*/, const std::s
     if (plat::ConsoleGetOutput() == plat::ConsoleOutput::Held)
       plat::ConsoleSetOutput(plat::ConsoleOutput::Drawn);
   } else {
-    // stdin/stdout are the caller's line (unless a line is attached already, as
-    // tests do with a socket pair); the local console lives in memory only.
-    if (!plat::LineAttached()) plat::LineAttach(0, 1);
+    // stdin/stdout, or the DOOR32.SYS handle, are the caller's line (unless a
+    // line is attached already, as tests do with a socket pair); the local
+    // console lives in memory only.
+    if (!plat::LineAttached()) plat::LineAttach(DoorState.Kit.LineInFd, DoorState.Kit.LineOutFd);
     plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
   }
   DoorState.Kit.ClockRunning = true;

@@ -1,7 +1,10 @@
-// The drop files: DOOR.SYS read and written in its published 52-line layout,
+// The drop files: DOOR.SYS read and written in its published 52-line layout
+// (DOOR32.SYS, read where no DOOR.SYS is, lives in door32_sys.cpp),
 // DORINFO1.DEF written in its published 13-line layout. Lines end in CR LF when
 // written; on reading, LF-only lines, trailing blanks and short files are taken.
-// A line that cannot be read leaves its DoorState field at the value it had.
+// A line that cannot be read leaves its DoorState field at the value it had,
+// except the speed: only a speed that reads as 0 makes a local session.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -11,12 +14,14 @@
 #include "platform/files.h"
 #include "state/board_records.h"
 #include "terminal/doorkit/doorkit.h"
+#include "terminal/doorkit/drop_fields.h"
+#include "terminal/doorkit/kit_internal.h"
 #include "terminal/text.h"
 
 namespace {
 
 constexpr std::size_t kNameLength = 35;
-constexpr std::size_t kDateLength = 8;
+constexpr std::size_t kAliasLength = 36;  // the user record's handle field
 
 std::string InFolder(const std::string& folder, const char* name) {
   if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder + name;
@@ -61,7 +66,7 @@ void ReadNumber(const std::string& text, T& field, int64_t highest) {
   if (const auto value = Number(text); value && *value <= highest) field = static_cast<T>(*value);
 }
 
-// "COM1:", "COM1" or a bare number.
+// "COM1:", "COM1" or a bare number; "COM0:STDIO", "TELNET" and the like leave the port alone.
 void ReadPort(std::string text, int32_t& port) {
   text = UpperCase(text);
   if (text.rfind("COM", 0) == 0) text.erase(0, 3);
@@ -69,34 +74,77 @@ void ReadPort(std::string text, int32_t& port) {
   ReadNumber(text, port, INT32_MAX);
 }
 
+// A node number above the 8-bit field is kept as its largest value.
+void ReadNode(const std::string& text) {
+  if (const auto value = DropNumber(text); value && *value >= 0)
+    DoorState.Node = static_cast<uint8_t>(std::min<int64_t>(*value, 255));
+}
+
+bool HoldsNothing(std::string_view content) {
+  for (const char c : content) {
+    if (c == '\x1a') break;
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return true;
+}
+
+// The file's text, or nothing when it is missing, unreadable or empty (such a
+// file counts as missing).
+std::optional<std::string> ReadDropFile(const std::string& folder, const char* name) {
+  std::optional<std::string> content = plat::ReadWholeFile(plat::ResolvePath(InFolder(folder, name)));
+  if (!content || HoldsNothing(*content)) return std::nullopt;
+  return content;
+}
+
 }  // namespace
 
+std::vector<std::string> KitDropFileLines(std::string_view content, std::size_t count) {
+  std::vector<std::string> lines = SplitLines(content);
+  lines.resize(count);  // missing lines read as empty and change nothing
+  return lines;
+}
+
 void KitReadDoorSys(const std::string& folder) {
-  const std::optional<std::string> content =
-      plat::ReadWholeFile(plat::ResolvePath(InFolder(folder, "DOOR.SYS")));
-  if (!content) {
-    DoorState.ErrorCode = 9;
+  DoorState.Kit.DropNote.clear();
+  std::string& note = DoorState.Kit.DropNote;
+  if (const auto door_sys = ReadDropFile(folder, "DOOR.SYS")) {
+    DoorState.ErrorCode = 0;
+    KitParseDoorSys(*door_sys);
+    if (!note.empty()) note = folder + note;
     return;
   }
-  DoorState.ErrorCode = 0;
-  KitParseDoorSys(*content);
+  if (const auto door32 = ReadDropFile(folder, "DOOR32.SYS")) {
+    DoorState.ErrorCode = 0;
+    KitParseDoor32Sys(*door32);
+    if (!KitCheckDoor32Handle()) DoorState.ErrorCode = 9;
+    if (!note.empty()) note = folder + note;
+    return;
+  }
+  DoorState.Kit.DropNote = "cannot locate the door drop file - " + folder + "DOOR.SYS";
+  DoorState.ErrorCode = 9;
 }
 
 void KitParseDoorSys(std::string_view content) {
-  std::vector<std::string> lines = SplitLines(content);
-  lines.resize(52);  // missing lines read as empty and change nothing
+  const std::vector<std::string> lines = KitDropFileLines(content, 52);
   auto line = [&](int n) -> const std::string& { return lines[static_cast<std::size_t>(n - 1)]; };
+  DoorState.Kit.DropFile = DropFileKind::DoorSys;
   ReadPort(line(1), DoorState.ComPort);
-  ReadNumber(line(2), DoorState.Baud, INT32_MAX);
-  ReadNumber(line(4), DoorState.Node, 255);
+  const DropSpeed speed = DropSpeedLine(line(2));
+  DoorState.Baud = speed.Baud;
+  if (!speed.Readable)
+    DoorState.Kit.DropNote = "DOOR.SYS: the speed line (line 2) is not a number; taken as a "
+                             "remote caller at " +
+                             NumberToText(speed.Baud);
+  ReadNode(line(4));
   if (!line(10).empty()) {
     DoorState.RealName = CutTo(line(10), kNameLength);
     DoorState.Handle = DoorState.RealName;
   }
+  DoorState.Kit.DropAlias = CutTo(line(36), kAliasLength);
   ReadNumber(line(15), DoorState.SecurityLevel, INT32_MAX);
   ReadNumber(line(16), DoorState.TotalCalls, INT32_MAX);
-  if (line(17).size() == kDateLength) DoorState.LastCallDate = line(17);
-  ReadNumber(line(18), DoorState.SecondsLeft, INT32_MAX);
+  if (const auto date = DropDate(line(17))) DoorState.LastCallDate = *date;
+  if (const auto seconds = DropSecondsLeft(line(18), line(19))) DoorState.SecondsLeft = *seconds;
   if (!line(20).empty()) DoorState.Emulation = UpperCase(line(20)) == "GR" ? 1 : 0;
   ReadNumber(line(21), DoorState.PageLength, 255);
   ReadNumber(line(26), DoorState.UserNumber, INT32_MAX);

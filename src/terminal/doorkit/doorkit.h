@@ -6,10 +6,11 @@
 // Who owns the terminal on stdin/stdout: at the start of a door run the startup
 // code sets the local console to Held (plat::ConsoleSetOutput), so nothing is
 // drawn before DOOR.SYS is read. KitOpen then decides: a local connection
-// (port 0 or speed 0) turns a Held console into Drawn (the terminal is the local
-// console, keys from the local keyboard); a remote caller gets stdin/stdout as
-// the caller's line (plat::LineAttach(0, 1), unless a line is attached already,
-// as tests do with a socket pair) and the console becomes Memory. When the run
+// (speed 0) turns a Held console into Drawn (the terminal is the local
+// console, keys from the local keyboard); a remote caller gets stdin/stdout, or
+// the DOOR32.SYS handle, as the caller's line (plat::LineAttach, unless a line
+// is attached already, as tests do with a socket pair) and the console becomes
+// Memory. When the run
 // ends before any connection was opened, startup (FinishRun) turns a console
 // still Held into Drawn so that the sysop sees why it stopped.
 //
@@ -25,10 +26,16 @@
 #include "terminal/doorkit/door_state.h"
 
 // Reads <folder>DOOR.SYS (52-line layout) into DoorState; a line that cannot be
-// read leaves its field alone. ErrorCode 9 when the file cannot be opened.
+// read leaves its field alone. Where there is no DOOR.SYS (or it is empty or
+// unreadable), <folder>DOOR32.SYS is read instead (11 lines; its comm type and
+// handle name the caller's line). ErrorCode 9 when neither can be used, a
+// DOOR32.SYS handle that is not open or not of its type included;
+// DoorState.Kit.DropNote then says why, in one line for stderr.
 void KitReadDoorSys(const std::string& folder);
 // The same for DOOR.SYS text already read (any bytes; never fails).
 void KitParseDoorSys(std::string_view content);
+// The same for DOOR32.SYS text (any bytes; never fails; the handle is not checked).
+void KitParseDoor32Sys(std::string_view content);
 // Stores the caller's values, takes the terminal (see above), starts the time-left clock.
 void KitOpen(int32_t port, int32_t speed, int32_t locked_speed, const std::string& real_name,
              const std::string& handle, int32_t seconds_left, uint8_t emulation,
@@ -80,6 +87,7 @@ void KitWriteDorinfo(const std::string& folder);  // DORINFO1.DEF, CR LF lines
 // Flushes, releases the line, clears the status row, local colour 7, EndProgram(0).
 [[noreturn]] void KitShutdown();
 
-// Whether the connection is local (DOOR.SYS COM0 or speed 0, or KitOpen with
-// speed 0): the terminal is then the local console.
+// Whether the connection is local (DoorState.Baud 0: a drop file's speed of 0,
+// or KitOpen with speed 0): the terminal is then the local console. The port
+// line never decides it (boards write COM0: for telnet callers).
 bool KitLocalConnection();

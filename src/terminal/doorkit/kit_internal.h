@@ -1,7 +1,10 @@
 // Helpers shared by the kit's own files; not for the rest of the program.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // False (and DoorState.ErrorCode 1) while the kit is closed; else ErrorCode 0.
 bool KitBegin();
@@ -18,3 +21,10 @@ void KitFlushOutput();
 void KitCountTime();
 // Carries out a display file's ANSI and AVATAR/0 codes on the local console.
 void MirrorDisplayBytes(std::string_view bytes);
+// A drop file's lines (LF or CR LF, blanks around each removed, up to a DOS
+// end-of-file mark), padded with empty lines to count.
+std::vector<std::string> KitDropFileLines(std::string_view content, std::size_t count);
+// Checks the DOOR32.SYS comm type and handle DoorState holds and sets the
+// caller's line from them; false (and DoorState.Kit.DropNote) when the handle
+// is not open or not of its type.
+bool KitCheckDoor32Handle();
