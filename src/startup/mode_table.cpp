@@ -1,6 +1,7 @@
 #include "startup/mode_table.h"
 
 #include "autopost/add_mode.h"
+#include "editor/line_editor.h"
 #include "help/help_screens.h"
 #include "newsdb/pack.h"
 #include "reading/output_mode.h"
@@ -35,7 +36,9 @@ constexpr ModeRow kModes[] = {
      .Compared = 4,
      .OpensDoor = true,
      .NeedsKit = true,
-     .HelpScreen = ShowPostHelp},
+     .HelpScreen = ShowPostHelp,
+     .Before = PreparePostMode,
+     .Run = LineEditor},
     {.Word = "EDIT",
      .OpensDoor = true,
      .NeedsKit = true,

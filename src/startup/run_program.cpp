@@ -1,6 +1,7 @@
 #include "startup/run_program.h"
 
 #include "childexec/swap.h"
+#include "editor/edit_buffer.h"
 #include "help/help_screens.h"
 #include "newsdb/news_database.h"
 #include "platform/caller_line.h"
@@ -83,6 +84,7 @@ void ResetProgramState() {
   ResetNewsItem();
   ResetReaderProgress();
   ResetItemRenderer();
+  ResetLineEditor();
   plat::ResetSignalState();
   plat::ConsoleReset();
 }

@@ -1,0 +1,35 @@
+#include "editor/edit_buffer.h"
+
+#include "state/news_config.h"
+#include "terminal/text.h"
+
+EditBufferRecord EditBuffer;
+PendingItemRecord PendingItem;
+
+void ResetLineEditor() {
+  EditBuffer = EditBufferRecord{};
+  PendingItem = PendingItemRecord{};
+}
+
+void StartEditBuffer() {
+  EditBufferRecord fresh;
+  fresh.WrapDone = EditBuffer.WrapDone;
+  fresh.SharedText = EditBuffer.SharedText;
+  fresh.ForeColor = EditBuffer.ForeColor;
+  fresh.BackColor = EditBuffer.BackColor;
+  EditBuffer = std::move(fresh);
+  EditBuffer.Lines[0] = Format("|%02d|16", NewsConfig.EditorColor % 100);
+}
+
+std::vector<std::string> MessageLines() {
+  const int count = std::min<int>(EditBuffer.LineCount, kEditorMaxLines);
+  return std::vector<std::string>(EditBuffer.Lines.begin() + 1,
+                                  EditBuffer.Lines.begin() + 1 + count);
+}
+
+void AppendToSlot(int slot, std::string_view text) {
+  if (slot < 0 || slot >= kEditorSlots) return;
+  std::string& line = EditBuffer.Lines[static_cast<std::size_t>(slot)];
+  line.append(text);
+  if (line.size() > kEditorLineMax) line.resize(kEditorLineMax);
+}

@@ -1,0 +1,233 @@
+// The commands that end or leave the message, reach files or change settings:
+// abort, macros, attach, hang up, options, import and export.
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "access/acs.h"
+#include "config/edit_macros.h"
+#include "editor/colour_tracking.h"
+#include "editor/edit_buffer.h"
+#include "editor/editor_commands.h"
+#include "editor/line_editor.h"
+#include "editor/option_prompts.h"
+#include "editor/outside_files.h"
+#include "newsdb/text_lines.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/ending.h"
+#include "state/news_config.h"
+#include "state/program_exit.h"
+#include "terminal/banners.h"
+#include "terminal/doorkit/doorkit.h"
+#include "terminal/pipe_output.h"
+#include "terminal/text.h"
+
+namespace {
+
+bool HasSpecialAccess() { return EvaluateAcs(NewsConfig.SpecialAcs); }
+
+void ContinueAfterNo() {
+  ShowCaller("|15No", 1);
+  ShowCaller("|15Continue...", 1);
+  plat::Delay(125);
+}
+
+// "Filename: " and a name of at most max_length characters, upper-cased.
+std::string AskFileName(uint8_t max_length) {
+  ShowCaller("|08Filename: |15", 0);
+  return KitReadLine(max_length, true);
+}
+
+void WriteAll(int fd, const std::string& data, const std::string& name) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) FatalIoError(n < 0 ? errno : EIO, name);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// The lines of a text file, each shown and appended to the message.
+void ImportLines(int fd, const std::string& name) {
+  TextLineReader reader;
+  StartTextLines(reader, fd);
+  std::string line;
+  while (ReadTextLine(reader, line, name)) {
+    if (EditBuffer.CurrentLine >= kEditorOverflowLine) continue;
+    ShowCaller("|03", 0);
+    ScanColoursBack(EditBuffer.CurrentLine - 1);
+    SendEditorColours();
+    ShowCaller(line, 1);
+    if (line.size() >= 80)
+      while (!line.empty() && StripColorCodes(line).size() > 79) line.pop_back();
+    AppendToSlot(EditBuffer.CurrentLine, line);
+    ++EditBuffer.CurrentLine;
+  }
+}
+
+}  // namespace
+
+void AbortCommand() {
+  if (AskAbortQuestion()) return;
+  BackToColumnOne();
+  ShowCaller("|15Continue...                         |03", 1);
+  BackToColumnOne();
+}
+
+void EditMacrosCommand() {
+  if (HasSpecialAccess()) {
+    EditMacros();
+    ShowCaller("", 2);
+  } else {
+    ShowCaller("|07You do not have the |15access |07required to edit macros.", 2);
+  }
+  ShowCaller("|15Continue...", 1);
+}
+
+void AttachCommand() {
+  EditBuffer.NoStore = true;
+  if (!HasSpecialAccess()) {
+    ShowCaller("Sorry you do not have access to this option.", 2);
+    return;
+  }
+  ShowCaller("", 1);
+  ShowCaller("|07Attach a file to this news item? |08[No]: ", 0);
+  if (ReadAnswerKey() != 'Y') return ContinueAfterNo();
+  ShowCaller("|15Yes", 2);
+  plat::Delay(125);
+  const std::string name = AskFileName(50);
+  if (DeviceNameRejected(name)) return;
+  if (name.empty()) {
+    ShowCaller("", 2);
+    ShowCaller("|15Continue...", 1);
+    return;
+  }
+  const int fd = OpenOutsideFileForReading(name);
+  if (fd >= 0) {
+    close(fd);
+  } else {
+    ShowCaller("", 2);
+    ShowCaller("|07The file does not exist, attach non-existant file? |08[No]: ", 0);
+    if (ReadAnswerKey() != 'Y') return ContinueAfterNo();
+    ShowCaller("|15Yes", 0);
+    plat::Delay(125);
+  }
+  std::string& line = EditBuffer.Lines[EditBuffer.CurrentLine];
+  line = (EditBuffer.CurrentLine == 1 ? "|03;FILE " : ";FILE ") + name;
+  ShowCaller("", 2);
+  ShowCaller("|09■ |11File attached to news item."_cp, 1);
+  EditBuffer.RawColumn = 1;
+  ++EditBuffer.CurrentLine;
+  ++EditBuffer.LineCount;
+  KeepWithinBuffer();
+  EditBuffer.Lines[EditBuffer.CurrentLine].clear();
+}
+
+void HangUpCommand() {
+  const bool remote = DoorState.Baud > 0;
+  ShowCaller("|07Abort this message ", 0);
+  if (remote) ShowCaller("and |15terminate |07this connection ", 0);
+  ShowCaller("|08[No]: |15", 0);
+  if (ReadAnswerKey() != 'Y') {
+    KitWriteLine("No", 1);
+    KitWriteLine("Continue...", 1);
+    return;
+  }
+  KitWriteLine("Yes", 2);
+  if (remote) ShowCaller("|15Hanging up...", 1);
+  KitSetDtr(false);
+  plat::Delay(250);
+  KitSetDtr(false);
+  ClearStatusRow();
+  ShowCaller("|09■ |11News Input Aborted."_cp, 1);
+  CloseAndExit();
+}
+
+void OptionsCommand() {
+  EditBuffer.NoStore = true;
+  ItemOptionsMenu();
+  ShowEditorHeader();
+  ShowCaller("", 1);
+  ShowCaller("|09* |11Modifications recorded.", 2);
+  ShowCaller("|15Continue...", 1);
+  plat::Delay(150);
+}
+
+void ImportCommand() {
+  if (!HasSpecialAccess()) return;
+  ShowCaller("", 1);
+  ShowCaller("|07Would you like to import a text file? |08[No]: ", 0);
+  if (ReadAnswerKey() != 'Y') return ContinueAfterNo();
+  ShowCaller("|15Yes", 1);
+  plat::Delay(125);
+  ShowCaller("", 1);
+  const std::string name = AskFileName(50);
+  if (DeviceNameRejected(name)) return;
+  if (name.empty()) {
+    ShowCaller("", 2);
+    ShowCaller("|15Continue...", 1);
+    return;
+  }
+  const int fd = OpenOutsideFileForReading(name);
+  if (fd < 0) {
+    ShowCaller("", 2);
+    ShowCaller("|15File not found...|03", 1);
+    return;
+  }
+  ShowCaller("", 2);
+  ImportLines(fd, name);
+  close(fd);
+  const int count = EditBuffer.CurrentLine - 1;
+  EditBuffer.LineCount = static_cast<uint8_t>(std::min(count, kEditorMaxLines));
+  ShowCaller("|08** |07Text Import Complete.", 2);
+}
+
+void ExportCommand() {
+  if (!HasSpecialAccess()) {
+    ShowCaller("|15Continue...", 1);
+    plat::Delay(125);
+    return;
+  }
+  EditBuffer.NoStore = true;
+  ShowCaller("", 1);
+  ShowCaller("|07Would you like to export this item to a text file? |08[No]: ", 0);
+  if (ReadAnswerKey() != 'Y') {
+    ShowCaller("|15No", 1);
+  } else {
+    ShowCaller("|15Yes", 1);
+    plat::Delay(125);
+    ShowCaller("", 1);
+    const std::string name = AskFileName(70);
+    if (!DeviceNameRejected(name)) {
+      ShowCaller("", 2);
+      if (!name.empty()) {
+        bool append = false;
+        if (OutsideNameExists(name)) {
+          ShowCaller("|07Append to this file? |08[No]: |15", 0);
+          append = ReadAnswerKey() == 'Y';
+          ShowCaller(append ? "Yes" : "No", 1);
+        }
+        const int fd = OpenOutsideFileForWriting(name, append);
+        if (fd < 0) {
+          ShowCaller("", 2);
+          ShowCaller("|15File creation error.", 1);
+        } else {
+          ShowCaller("|07Strip colors from output? |08[No]: |15", 0);
+          const bool strip = ReadAnswerKey() == 'Y';
+          ShowCaller(strip ? "Yes" : "No", 1);
+          std::string data;
+          for (const std::string& line : MessageLines())
+            data += (strip ? StripColorCodes(line) : line) + "\r\n";
+          WriteAll(fd, data, name);
+          ShowCaller("", 1);
+          ShowCaller("|08■ |07News item exported."_cp, 1);
+          close(fd);
+        }
+      }
+    }
+  }
+  ShowCaller("|15Continue...", 1);
+  plat::Delay(125);
+}

@@ -1,0 +1,85 @@
+#include "editor/save_item.h"
+
+#include "access/acs.h"
+#include "editor/edit_buffer.h"
+#include "editor/option_prompts.h"
+#include "newsdb/news_database.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "state/news_config.h"
+#include "state/news_item.h"
+#include "state/program_exit.h"
+#include "state/run_state.h"
+#include "terminal/doorkit/doorkit.h"
+#include "terminal/pipe_output.h"
+#include "terminal/text.h"
+
+namespace {
+
+// Appends the message as a new item. Its first line is settled under the
+// database's writer lock at this moment, so items other nodes added or packed
+// while this one was typed are neither overlapped nor lost.
+void SaveNewItem() {
+  StampNewsDate();
+  FillNewsItem();
+  if (!AppendNewsItem(MessageLines())) return;  // the database is full: back to typing
+  ShowCaller("", 2);
+  ShowCaller("|CL|08■ |07News item added.  |07Closing database."_cp, 1);
+  KitClearToEndOfLine();
+  ShowCaller("", 1);
+  ShowCaller("Would you like to post another news item? |08[No]: |15", 0);
+  if (ReadAnswerKey() == 'Y') {
+    KitWrite("Yes");
+    PendingItem.Abortable = 1;
+    plat::Delay(125);
+    EditBuffer.PostAnother = true;
+    EditBuffer.Finished = true;
+    return;
+  }
+  KitWrite("No");
+  ShowCaller("", 1);
+  plat::Delay(125);
+  CloseNewsDatabase();
+  CloseAndExit();
+}
+
+}  // namespace
+
+void StampNewsDate() {
+  NewsItem.PostDate = plat::TodayMmDdYy();
+  NewsItem.PostTime = plat::NowHhMm();
+}
+
+void FillNewsItem() {
+  NewsItem.Title = CutTo(PendingItem.Title, 60);
+  NewsItem.Author = CutTo(PendingItem.Author, 36);
+  NewsItem.ReadAcs = CutTo(PendingItem.ReadAcs, 30);
+  NewsItem.PauseSeconds = PendingItem.PauseSeconds;
+  NewsItem.Abortable = PendingItem.Abortable == 1;
+  NewsItem.EveryTime = PendingItem.EveryTime == 1;
+  NewsItem.Deleted = false;
+  NewsItem.SpecialAccess = EvaluateAcs(NewsConfig.SpecialAcs);
+  NewsItem.DeletionDays = PendingItem.DeletionDays;
+}
+
+void SaveCommand() {
+  ShowCaller("", 1);
+  ShowCaller("|07Save this news message? |08[Yes]: |15", 0);
+  if (ReadAnswerKey() == 'N') {
+    KitWrite(std::string(32, '\b'));
+    ShowCaller("|15Continue...                      ", 1);
+    KitWrite(std::string(32, '\b'));
+    return;
+  }
+  if (EditBuffer.CurrentLine == 1) {
+    ShowCaller("", 1);
+    ShowCaller("|15Save aborted.  Continue...", 1);
+    return;
+  }
+  KitWrite("Yes");
+  if (EditFlag == 0) {
+    SaveNewItem();
+    return;
+  }
+  // existing item: the item editor's store (SaveExistingItem) goes here.
+}
