@@ -14,14 +14,14 @@ struct EditorCommand {
   void (*Run)();
 };
 
-void NotHere() {}  // J and U join with the shell and the full-screen editor
+void NotHere() {}  // U joins with the full-screen editor
 
 // Every key the prompt takes; any other key is ignored.
 constexpr EditorCommand kCommands[] = {
     {'A', AbortCommand},      {'B', BoxCommand},        {'C', ClearCommand},
     {'D', DeleteCommand},     {'E', EditMacrosCommand}, {'F', AttachCommand},
     {'G', HangUpCommand},     {'H', ColourHelpCommand}, {'I', InsertCommand},
-    {'J', NotHere},           {'L', ListCommand},       {'M', OptionsCommand},
+    {'J', ShellCommand},      {'L', ListCommand},       {'M', OptionsCommand},
     {'Q', QuitCommand},       {13, QuitCommand},        {'R', ReplaceCommand},
     {'S', SaveCommand},       {'T', ImportCommand},     {'U', NotHere},
     {'V', ValidCodesCommand}, {'X', ExportCommand},     {'Z', ExtendedHelpCommand},

@@ -34,5 +34,6 @@ void EditMacrosCommand();
 void AttachCommand();
 void HangUpCommand();
 void OptionsCommand();
+void ShellCommand();
 void ImportCommand();
 void ExportCommand();

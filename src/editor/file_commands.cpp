@@ -1,21 +1,23 @@
 // The commands that end or leave the message, reach files or change settings:
 // abort, macros, attach, hang up, options, import and export.
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "access/acs.h"
+#include "childexec/dos_shell.h"
 #include "config/edit_macros.h"
 #include "editor/colour_tracking.h"
+#include "editor/device_names.h"
 #include "editor/edit_buffer.h"
 #include "editor/editor_commands.h"
 #include "editor/line_editor.h"
 #include "editor/option_prompts.h"
-#include "editor/outside_files.h"
 #include "newsdb/text_lines.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
+#include "platform/files.h"
+#include "platform/outside_files.h"
+#include "reading/own_files.h"
 #include "state/news_config.h"
 #include "state/program_exit.h"
 #include "terminal/banners.h"
@@ -39,14 +41,14 @@ std::string AskFileName(uint8_t max_length) {
   return KitReadLine(max_length, true);
 }
 
-void WriteAll(int fd, const std::string& data, const std::string& name) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) FatalIoError(n < 0 ? errno : EIO, name);
-    done += static_cast<std::size_t>(n);
-  }
+// A name that is one of the program's own files (the news files, the
+// configuration, a board file...) is refused before anything is opened.
+bool OwnFileRefused(const std::string& name) {
+  const std::string refusal = OwnFileRefusal(name);
+  if (refusal.empty()) return false;
+  ShowCaller("", 2);
+  ShowCaller(refusal, 1);
+  return true;
 }
 
 // The lines of a text file, each shown and appended to the message.
@@ -104,9 +106,9 @@ void AttachCommand() {
     ShowCaller("|15Continue...", 1);
     return;
   }
-  const int fd = OpenOutsideFileForReading(name);
+  const int fd = plat::OpenRegularForReading(name);
   if (fd >= 0) {
-    close(fd);
+    plat::CloseDescriptor(fd);
   } else {
     ShowCaller("", 2);
     ShowCaller("|07The file does not exist, attach non-existant file? |08[No]: ", 0);
@@ -145,6 +147,12 @@ void HangUpCommand() {
   CloseAndExit();
 }
 
+void ShellCommand() {
+  RunDosShell();
+  DrawStatusLine();
+  ShowEditorHeader();
+}
+
 void OptionsCommand() {
   EditBuffer.NoStore = true;
   ItemOptionsMenu();
@@ -170,7 +178,8 @@ void ImportCommand() {
     ShowCaller("|15Continue...", 1);
     return;
   }
-  const int fd = OpenOutsideFileForReading(name);
+  if (OwnFileRefused(name)) return;
+  const int fd = plat::OpenRegularForReading(name);
   if (fd < 0) {
     ShowCaller("", 2);
     ShowCaller("|15File not found...|03", 1);
@@ -178,7 +187,7 @@ void ImportCommand() {
   }
   ShowCaller("", 2);
   ImportLines(fd, name);
-  close(fd);
+  plat::CloseDescriptor(fd);
   const int count = EditBuffer.CurrentLine - 1;
   EditBuffer.LineCount = static_cast<uint8_t>(std::min(count, kEditorMaxLines));
   ShowCaller("|08** |07Text Import Complete.", 2);
@@ -202,14 +211,14 @@ void ExportCommand() {
     const std::string name = AskFileName(70);
     if (!DeviceNameRejected(name)) {
       ShowCaller("", 2);
-      if (!name.empty()) {
+      if (!name.empty() && !OwnFileRefused(name)) {
         bool append = false;
-        if (OutsideNameExists(name)) {
+        if (plat::NameExists(name)) {
           ShowCaller("|07Append to this file? |08[No]: |15", 0);
           append = ReadAnswerKey() == 'Y';
           ShowCaller(append ? "Yes" : "No", 1);
         }
-        const int fd = OpenOutsideFileForWriting(name, append);
+        const int fd = plat::OpenRegularForWriting(name, append);
         if (fd < 0) {
           ShowCaller("", 2);
           ShowCaller("|15File creation error.", 1);
@@ -220,10 +229,10 @@ void ExportCommand() {
           std::string data;
           for (const std::string& line : MessageLines())
             data += (strip ? StripColorCodes(line) : line) + "\r\n";
-          WriteAll(fd, data, name);
+          if (!plat::WriteAll(fd, data)) FatalIoError(errno, name);
           ShowCaller("", 1);
           ShowCaller("|08■ |07News item exported."_cp, 1);
-          close(fd);
+          plat::CloseDescriptor(fd);
         }
       }
     }

@@ -1,6 +1,7 @@
 #include "editor/item_load.h"
 
 #include "editor/edit_buffer.h"
+#include "newsdb/item_rewrite.h"
 #include "newsdb/news_database.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -14,9 +15,8 @@ void LoadItemIntoBuffer() {
   ShowCaller("|16|09■ |11Retrieving Message."_cp, 1);
   plat::Delay(100);
   KitClearScreen();
-  if (!ReadNewsItem(position)) return;
-  StartNewsTextPass();
-  const std::vector<std::string> lines = LoadNewsItemLines();
+  std::vector<std::string> lines;
+  if (!LoadItemForEdit(position, lines)) return;
   const std::size_t count = std::min<std::size_t>(lines.size(), kEditorMaxLines);
   for (std::size_t i = 0; i < count; ++i) {
     EditBuffer.Lines[i + 1] = lines[i];
