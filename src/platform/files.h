@@ -39,6 +39,11 @@ std::string CurrentFolder();  // absolute, with a trailing '/'
 // The names of the regular files in a folder (with its trailing '/'; "" = the
 // current one), as written; empty when it cannot be read.
 std::vector<std::string> RegularFileNames(const std::string& folder);
+// Creates (or empties) a file and writes data to it; false with errno set when
+// that fails (the file may then be partly written).
+bool WriteWholeFile(std::string_view dos_name, std::string_view data);
+// Removes a file; false with errno set when it could not be removed.
+bool RemoveFile(std::string_view dos_name);
 bool ChangeFolder(std::string_view folder);       // false when the folder cannot be entered
 uint64_t FreeDiskBytes(std::string_view folder);  // bytes free for us there; 0 when unknown
 std::string GetEnv(const char* name);             // empty when unset
