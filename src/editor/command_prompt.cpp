@@ -1,6 +1,7 @@
 // The command prompt and the table of command keys.
 #include "editor/edit_buffer.h"
 #include "editor/editor_commands.h"
+#include "editor/full_screen.h"
 #include "editor/line_editor.h"
 #include "editor/save_item.h"
 #include "platform/cp437.h"
@@ -14,8 +15,6 @@ struct EditorCommand {
   void (*Run)();
 };
 
-void NotHere() {}  // U joins with the full-screen editor
-
 // Every key the prompt takes; any other key is ignored.
 constexpr EditorCommand kCommands[] = {
     {'A', AbortCommand},      {'B', BoxCommand},        {'C', ClearCommand},
@@ -23,7 +22,7 @@ constexpr EditorCommand kCommands[] = {
     {'G', HangUpCommand},     {'H', ColourHelpCommand}, {'I', InsertCommand},
     {'J', ShellCommand},      {'L', ListCommand},       {'M', OptionsCommand},
     {'Q', QuitCommand},       {13, QuitCommand},        {'R', ReplaceCommand},
-    {'S', SaveCommand},       {'T', ImportCommand},     {'U', NotHere},
+    {'S', SaveCommand},       {'T', ImportCommand},     {'U', FullScreenEditor},
     {'V', ValidCodesCommand}, {'X', ExportCommand},     {'Z', ExtendedHelpCommand},
     {'%', CopyCommand},       {'+', RulerCommand},      {'-', CentreCommand},
     {'/', SlashCommand},      {'?', HelpCommand},

@@ -2,6 +2,7 @@
 
 #include "access/acs.h"
 #include "editor/edit_buffer.h"
+#include "editor/item_rewrite.h"
 #include "editor/option_prompts.h"
 #include "newsdb/news_database.h"
 #include "platform/clock.h"
@@ -81,5 +82,5 @@ void SaveCommand() {
     SaveNewItem();
     return;
   }
-  // existing item: the item editor's store (SaveExistingItem) goes here.
+  SaveExistingItem();
 }

@@ -1,6 +1,7 @@
 #include "startup/mode_table.h"
 
 #include "autopost/add_mode.h"
+#include "editor/item_editor.h"
 #include "editor/line_editor.h"
 #include "help/help_screens.h"
 #include "newsdb/pack.h"
@@ -43,7 +44,9 @@ constexpr ModeRow kModes[] = {
      .OpensDoor = true,
      .NeedsKit = true,
      .HelpScreen = ShowEditHelp,
-     .HelpEmptyLineFirst = false},
+     .HelpEmptyLineFirst = false,
+     .Before = PrepareEditMode,
+     .Run = ItemEditorMenu},
     {.Word = "PACK",
      .OpensDoor = true,
      .NeedsKit = true,

@@ -1,0 +1,121 @@
+#include "editor/full_screen.h"
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "childexec/swap.h"
+#include "editor/edit_buffer.h"
+#include "editor/line_editor.h"
+#include "newsdb/news_database.h"
+#include "newsdb/news_files.h"
+#include "newsdb/text_lines.h"
+#include "platform/clock.h"
+#include "platform/ending.h"
+#include "platform/files.h"
+#include "reading/download.h"
+#include "state/news_config.h"
+#include "terminal/banners.h"
+#include "terminal/doorkit/doorkit.h"
+#include "terminal/pipe_output.h"
+
+namespace {
+
+// Y, N or Enter, upper-cased.
+char ReadYesNoKey() {
+  for (;;) {
+    char key = KitReadKey();
+    if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+    if (key == 'Y' || key == 'N' || key == '\r') return key;
+  }
+}
+
+void WriteWorkFile() {
+  std::string text;
+  for (int line = 1; line <= EditBuffer.LineCount; ++line) {
+    text += EditBuffer.Lines[static_cast<std::size_t>(line)];
+    text += "\r\n";
+  }
+  if (!plat::WriteWholeFile(kWorkFileName, text)) FatalIoError(errno, std::string(kWorkFileName));
+}
+
+void RunEditor() {
+  if (!PrepareSwap(HeapBytesInUse(), "Bellcast.TMP"))
+    ShowLocal("Unable to allocate swap space.", 1);
+  ShowSwapMessage();
+  const std::string command = ExpandTemplate(NewsConfig.EditorCommand, kWorkFileName);
+  const std::size_t space = command.find(' ');
+  const std::string program = command.substr(0, space);
+  const std::string parameters = space == std::string::npos ? "" : command.substr(space + 1);
+  RunSwapped(program, parameters);
+  ReleaseSwap();
+}
+
+// The work file replaces the message (its first 200 lines); a work file that
+// cannot be opened leaves the message as it was.
+void ReadWorkFileBack() {
+  int fd = plat::OpenRegularForReading(kWorkFileName);
+  if (fd < 0) {
+    ShowCaller("", 2);
+    return;
+  }
+  KitWriteLine("", 1);
+  TextLineReader reader;
+  reader.StopAtCtrlZ = true;
+  StartTextLines(reader, fd);
+  std::vector<std::string> lines;
+  std::string line;
+  while (ReadTextLine(reader, line, std::string(kWorkFileName))) {
+    if (lines.size() < static_cast<std::size_t>(kMaxItemLines)) lines.push_back(line);
+  }
+  CloseFd(fd);
+  for (std::size_t slot = 1; slot < EditBuffer.Lines.size(); ++slot) EditBuffer.Lines[slot].clear();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ShowCaller("|03", 0);
+    EditBuffer.Lines[i + 1] = lines[i];
+  }
+  EditBuffer.LineCount = static_cast<uint8_t>(lines.size());
+  EditBuffer.CurrentLine = static_cast<uint16_t>(lines.size() + 1);
+  ShowCaller("|08** |07Change(s), if any, incorporated.", 2);
+}
+
+}  // namespace
+
+std::string EditorFolder(std::string_view editor_command) {
+  const std::size_t last = editor_command.find_last_of("\\/");
+  return last == std::string_view::npos ? std::string()
+                                        : std::string(editor_command.substr(0, last + 1));
+}
+
+void FullScreenEditor() {
+  ShowCaller("", 1);
+  ShowCaller("|07Do you wish to load |15" + NewsConfig.EditorTitle + "|07? |08[No]: |15", 0);
+  if (ReadYesNoKey() != 'Y') {
+    ShowCaller("No", 1);
+    ShowCaller("|15Continue...", 1);
+    return;
+  }
+  ShowCaller("Yes", 1);
+  const std::string folder = EditorFolder(NewsConfig.EditorCommand);
+  if (NewsConfig.EditorDropFile > 0) {
+    ShowCaller("|07Writing doorfile to: |15" + folder, 1);
+    plat::Delay(500);
+    if (NewsConfig.EditorDropFile == 1) KitWriteDoorSys(folder);
+    if (NewsConfig.EditorDropFile == 2) KitWriteDorinfo(folder);
+  }
+  if (NewsConfig.EditorDropFile == 0 && DoorState.Baud > 0) {
+    ShowCaller("|15* Configured editor is local only.", 1);
+    return;
+  }
+  WriteWorkFile();
+  ShowCaller("", 1);
+  ShowCaller("|15* Loading full-screen editor * Please wait ...", 1);
+  plat::Delay(200);
+  ShowCaller("", 1);
+  RunEditor();
+  LocalTextBackground(0);
+  DrawStatusLine();
+  ShowEditorHeader();
+  ReadWorkFileBack();
+  plat::RemoveFile(kWorkFileName);
+}

@@ -1,0 +1,59 @@
+#include "editor/item_rewrite.h"
+
+#include "editor/edit_buffer.h"
+#include "editor/save_item.h"
+#include "newsdb/item_rewrite.h"
+#include "newsdb/news_database.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "state/news_item.h"
+#include "state/run_state.h"
+#include "terminal/doorkit/doorkit.h"
+#include "terminal/pipe_output.h"
+#include "terminal/text.h"
+
+namespace {
+
+// Y, N or Enter, upper-cased.
+char ReadYesNoKey() {
+  for (;;) {
+    char key = KitReadKey();
+    if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+    if (key == 'Y' || key == 'N' || key == '\r') return key;
+  }
+}
+
+}  // namespace
+
+void SaveExistingItem() {
+  const NewsItemRecord before = NewsItem;
+  ShowCaller("", 2);
+  ShowCaller("|07Update news posted time and date? |08[Yes]: |15", 0);
+  if (ReadYesNoKey() == 'N') {
+    ShowCaller("No", 2);
+  } else {
+    ShowCaller("Yes", 2);
+    ShowCaller("|09■ |11Time and Date updated."_cp, 1);
+    plat::Delay(150);
+    StampNewsDate();
+  }
+  FillNewsItem();
+  switch (RewriteLoadedItem(MessageLines())) {
+    case ItemRewrite::Stored:
+      ShowCaller("|09■ |11Cleaning and Ordering database."_cp, 1);
+      plat::Delay(250);
+      ScratchFileName = "BCAST." + NumberToText(DoorState.Node);
+      EditBuffer.Finished = true;
+      return;
+    case ItemRewrite::Changed:
+      ShowItemChangedElsewhere();
+      // What the other node stored stays: the editor's closing write-back
+      // writes the record as it is now, not this run's refused fields.
+      NewsItem = before;
+      ReadNewsItem(NewsDatabase.Position - 1);
+      return;
+    case ItemRewrite::Full:
+      NewsItem = before;
+      return;
+  }
+}

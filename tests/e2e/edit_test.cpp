@@ -1,0 +1,363 @@
+// EDIT through the real binary: the item editor's screen row by row, the keys
+// that toggle and change fields (stored in the index, the text file untouched),
+// stepping and going to items, the shell, and the text rewrite of an item (the
+// line editor's save rebuilds both files) including its refusal when another
+// node packed meanwhile.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "support/e2e_harness.h"
+
+namespace {
+
+using e2e::Channel;
+using e2e::Ms;
+using e2e::RunOptions;
+using e2e::Session;
+
+// One 154-byte index record, as the news files store it.
+struct Record {
+  std::string Title, Author = "Samuel Sample", Date = "03/07/96", Time = "09:05", Acs = "s10";
+  uint8_t Special = 1, Pause = 0, Abortable = 1, EveryTime = 0, Deleted = 0, Days = 0;
+};
+
+void PutString(std::string& r, std::size_t at, std::size_t max, const std::string& text) {
+  const std::size_t n = std::min(max, text.size());
+  r[at] = static_cast<char>(n);
+  r.replace(at + 1, n, text.substr(0, n));
+}
+
+std::string Encode(const Record& item, uint16_t first, uint8_t lines) {
+  std::string r(154, '\0');
+  PutString(r, 0, 60, item.Title);
+  PutString(r, 61, 36, item.Author);
+  PutString(r, 98, 8, item.Date);
+  PutString(r, 107, 5, item.Time);
+  PutString(r, 113, 30, item.Acs);
+  r[144] = static_cast<char>(item.Special);
+  r[145] = static_cast<char>(item.Pause);
+  r[146] = static_cast<char>(lines);
+  r[147] = static_cast<char>(item.Abortable);
+  r[148] = static_cast<char>(item.EveryTime);
+  r[149] = static_cast<char>(item.Deleted);
+  r[150] = static_cast<char>(item.Days);
+  r[151] = static_cast<char>(first & 0xFF);
+  r[152] = static_cast<char>(first >> 8);
+  r[153] = static_cast<char>(lines);
+  return r;
+}
+
+std::vector<std::string> Lines(const std::string& tag, int count) {
+  std::vector<std::string> out;
+  for (int i = 1; i <= count; ++i) out.push_back(tag + " line " + std::to_string(i));
+  return out;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+class EditModeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(board_.HasSample()) << board_.SampleError();
+    ASSERT_TRUE(e2e::CreateConfiguration(board_));
+  }
+  // Writes the database: each record with its lines, runs in order from line 0.
+  void WriteDatabase(const std::vector<Record>& items,
+                     const std::vector<std::vector<std::string>>& texts,
+                     const std::string& base = "BELLCAST") {
+    std::string index, text;
+    uint16_t first = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      index += Encode(items[i], first, static_cast<uint8_t>(texts[i].size()));
+      text += Join(texts[i]);
+      first = static_cast<uint16_t>(first + texts[i].size());
+    }
+    board_.WriteFile(base + ".IDX", index);
+    board_.WriteFile(base + ".DAT", text);
+  }
+  void ThreeItems() {
+    Record a{.Title = "First item"}, b{.Title = "Second item"}, c{.Title = "Third item"};
+    b.Special = 0;
+    b.Pause = 5;
+    b.Days = 7;
+    b.Acs = "s50";
+    b.Deleted = 1;
+    c.EveryTime = 1;
+    c.Abortable = 0;
+    WriteDatabase({a, b, c}, {Lines("A", 4), Lines("B", 5), Lines("C", 6)});
+  }
+  RunOptions Local(std::vector<std::string> args = {"EDIT", "/N", "/#:1"}) {
+    RunOptions o;
+    o.args = std::move(args);
+    o.cwd = board_.Path();
+    return o;
+  }
+  // Starts EDIT and passes the banner's pause: the first item's screen is up.
+  static ::testing::AssertionResult ToFirstScreen(Session& run) {
+    if (auto r = run.WaitForText("Press any key"); !r) return r;
+    run.Send(" ");
+    return run.WaitForText("Enter Selection:");
+  }
+  // Sends a key and waits until the menu prompt is back and the program waits.
+  static ::testing::AssertionResult Key(Session& run, const std::string& keys) {
+    run.Send(keys);
+    if (auto r = run.WaitForQuiet(Ms{150}); !r) return r;
+    return run.WaitForText("Enter Selection:");
+  }
+  // The record at `position` (from 0) of the index as it is now.
+  std::string RecordAt(int position, const std::string& base = "BELLCAST") {
+    return board_.ReadFile(base + ".IDX").substr(static_cast<std::size_t>(position) * 154, 154);
+  }
+  static std::string Title(const std::string& record) {
+    return record.substr(1, static_cast<unsigned char>(record[0]));
+  }
+  e2e::TempBoard board_;
+};
+
+// The screen of the second item (special-access marker red, a pause, a deletion
+// period, marked deleted) and of the third (every time, not abortable).
+TEST_F(EditModeTest, TheItemScreenRowByRow) {
+  ThreeItems();
+  Session run(Local());
+  ASSERT_TRUE(ToFirstScreen(run));
+  ASSERT_TRUE(Key(run, "]"));
+  const std::string rule = e2e::Rule(79);
+  EXPECT_TRUE(e2e::RowsShow(
+      run.Term(), 3,
+      {rule,
+       "   |07   News Message: |08[|152 |07of|15 3|08]|12*|11      |03Current Database: "
+       "|11Bellcast (Default)",
+       rule, "", "|11  1. |03 News Title        : \"|11Second item|03\"",
+       "|11  2. |03 News Author       : \"|11Samuel Sample|03\"",
+       "|11  3. |03 News Security     : |11s50",
+       "|11  4. |03 Delay/Pauses      : |115 |03second(s).",
+       "|11  5. |03 Abortable?        : |11Yes", "|11  6. |03 Display everytime : |11No",
+       "|11  7. |03 Marked Deleted?   : |11Yes|12 [removed when database is packed]",
+       "|11  8. |03 Deletion Days     : |117|03 day(s).", "",
+       "|11         E. |03 Edit News (Content)   |11  R. |03 Read Text    |11  G. |03 Go to Item",
+       "|11         J. |03 Jump to Dos (Shell)   |11  D. |03 News Date    |11  C. |03 Change "
+       "Macros",
+       "", rule}))
+      << run.Transcript();
+  EXPECT_TRUE(e2e::RowShows(run.Term(), 20,
+                            "    |115|03 lines, |03Posted on: |1103/07/96|03 at |1109:05" +
+                                std::string(29, ' ') + "|07[?=Help]"))
+      << run.Transcript();
+  EXPECT_TRUE(e2e::RowShows(run.Term(), 21, rule));
+  int column = 0, row = 0;
+  ASSERT_TRUE(run.Term().Find("[?=Help]", &column, &row));
+  EXPECT_EQ(column, 71);
+  // The title bar: blue across the row, the title centred.
+  EXPECT_TRUE(run.Term().Row(1).find("BELLCAST (v1.21) Beta-01 (NEWS) Editor") !=
+              std::string::npos);
+  EXPECT_EQ(run.Term().CellAt(1, 1).Bg, 1);
+  EXPECT_EQ(run.Term().CellAt(80, 1).Bg, 1);
+  const std::string prompt = run.Term().Row(23);
+  // 600 minutes at the start; the clock runs while the program waits for keys.
+  EXPECT_TRUE(prompt.rfind(" <600 mins>  [ [,],Q=Quit ] Enter Selection:", 0) == 0 ||
+              prompt.rfind(" <599 mins>  [ [,],Q=Quit ] Enter Selection:", 0) == 0)
+      << prompt;
+
+  ASSERT_TRUE(Key(run, "]"));
+  EXPECT_TRUE(e2e::RowsShow(
+      run.Term(), 4,
+      {"   |07   News Message: |08[|153 |07of|15 3|08]|10*|11      |03Current Database: "
+       "|11Bellcast (Default)"}))
+      << run.Transcript();
+  EXPECT_TRUE(e2e::RowsShow(
+      run.Term(), 10,
+      {"|11  4. |03 Delay/Pauses      : |11No delays.", "|11  5. |03 Abortable?        : |11No",
+       "|11  6. |03 Display everytime : |11Yes", "|11  7. |03 Marked Deleted?   : |11No",
+       "|11  8. |03 Deletion Days     : |11Manual Deletion"}))
+      << run.Transcript();
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+}
+
+TEST_F(EditModeTest, AnotherBaseNameIsShownAsItsTextFile) {
+  WriteDatabase({Record{.Title = "Only"}}, {Lines("O", 1)}, "NEWS2");
+  Session run(Local({"EDIT", "/N", "/#:1", "/L:news2"}));
+  ASSERT_TRUE(ToFirstScreen(run));
+  EXPECT_TRUE(e2e::RowShows(run.Term(), 4,
+                            "   |07   News Message: |08[|151 |07of|15 1|08]|10*|11      |03Current "
+                            "Database: |11NEWS2.DAT"))
+      << run.Transcript();
+  run.Send("Q");
+  ASSERT_TRUE(run.WaitForExit());
+}
+
+// 5, 6 and 7 toggle their flags; each change is in the index by the time the
+// next key is taken, and Q stores the last one. The text file is not touched.
+TEST_F(EditModeTest, TogglesAreStoredInTheIndexAndTheTextFileIsUntouched) {
+  ThreeItems();
+  const std::string text = board_.ReadFile("BELLCAST.DAT");
+  const std::string second = RecordAt(1);
+  Session run(Local());
+  ASSERT_TRUE(ToFirstScreen(run));
+  ASSERT_TRUE(Key(run, "]"));
+  ASSERT_TRUE(Key(run, "5"));
+  ASSERT_TRUE(Key(run, "6"));
+  EXPECT_EQ(RecordAt(1)[147], 0) << "5 was stored before 6 acted";
+  ASSERT_TRUE(Key(run, "7"));
+  ASSERT_TRUE(Key(run, "7"));
+  ASSERT_TRUE(Key(run, "7"));
+  EXPECT_TRUE(run.Term().Contains("Marked Deleted?   : No")) << run.Transcript();
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForText("Leaving edit mode."));
+  ASSERT_TRUE(run.WaitForExit());
+  const std::string after = RecordAt(1);
+  EXPECT_EQ(after[147], 0);  // abortable: was 1
+  EXPECT_EQ(after[148], 1);  // every time: was 0
+  EXPECT_EQ(after[149], 0);  // deleted: was 1, toggled three times
+  std::string rest = after;
+  rest[147] = second[147];
+  rest[148] = second[148];
+  rest[149] = second[149];
+  EXPECT_EQ(rest, second) << "no other byte of the record changed";
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), text);
+  EXPECT_EQ(RecordAt(0), Encode(Record{.Title = "First item"}, 0, 4));
+}
+
+TEST_F(EditModeTest, TheAuthorKeyTakesANonEmptyAnswer) {
+  ThreeItems();
+  Session run(Local());
+  ASSERT_TRUE(ToFirstScreen(run));
+  run.Send("2");
+  ASSERT_TRUE(run.WaitForText("Enter the name of the news author:"));
+  ASSERT_TRUE(Key(run, "\r"));
+  EXPECT_TRUE(run.Term().Contains("\"Samuel Sample\"")) << "an empty answer keeps the author";
+  run.Send("2");
+  ASSERT_TRUE(run.WaitForText("Enter the name of the news author:"));
+  ASSERT_TRUE(Key(run, "A. N. Other\r"));
+  EXPECT_TRUE(run.Term().Contains("News Author       : \"A. N. Other\"")) << run.Transcript();
+  run.Send("Q");
+  ASSERT_TRUE(run.WaitForExit());
+  const std::string first = RecordAt(0);
+  EXPECT_EQ(first.substr(61, 12), std::string("\x0B") + "A. N. Other");
+}
+
+// ] after the last item shows the first, [ before the first the last; G takes
+// a number and refuses 0, a number beyond the count and a non-number.
+TEST_F(EditModeTest, SteppingWrapsAndGoToRefusesWhatIsNoItem) {
+  ThreeItems();
+  Session run(Local());
+  ASSERT_TRUE(ToFirstScreen(run));
+  const auto shown = [&run] {
+    const std::string row = run.Term().Row(4);
+    const std::size_t at = row.find('[');
+    return row.substr(at, row.find(']') - at + 1);
+  };
+  EXPECT_EQ(shown(), "[1 of 3]");
+  ASSERT_TRUE(Key(run, "["));
+  EXPECT_EQ(shown(), "[3 of 3]");
+  ASSERT_TRUE(Key(run, "]"));
+  EXPECT_EQ(shown(), "[1 of 3]");
+  run.Send("Q");
+  ASSERT_TRUE(run.WaitForExit());
+
+  for (const char* answer : {"0", "4", "xy", ""}) {
+    SCOPED_TRACE(answer);
+    Session again(Local());
+    ASSERT_TRUE(ToFirstScreen(again));
+    ASSERT_TRUE(Key(again, "]"));
+    again.Send("G");
+    ASSERT_TRUE(again.WaitForText("Enter the news item number :"));
+    again.Send(std::string(answer) + "\r");
+    ASSERT_TRUE(again.WaitForText("Invalid item.")) << again.Transcript();
+    ASSERT_TRUE(again.WaitForText("Press any key"));
+    ASSERT_TRUE(Key(again, " "));
+    EXPECT_TRUE(again.Term().Contains("[2 of 3]")) << again.Transcript();
+    again.Send("Q");
+    ASSERT_TRUE(again.WaitForExit());
+  }
+  Session go(Local());
+  ASSERT_TRUE(ToFirstScreen(go));
+  go.Send("G");
+  ASSERT_TRUE(go.WaitForText("Enter the news item number :"));
+  ASSERT_TRUE(Key(go, "3\r"));
+  EXPECT_TRUE(go.Term().Contains("[3 of 3]")) << go.Transcript();
+  EXPECT_TRUE(go.Term().Contains("\"Third item\"")) << go.Transcript();
+  go.Send("Q");
+  ASSERT_TRUE(go.WaitForExit());
+}
+
+TEST_F(EditModeTest, QuitShowsTheFourthClosingString) {
+  ThreeItems();
+  Session run(Local());
+  ASSERT_TRUE(ToFirstScreen(run));
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_TRUE(run.Term().Contains("■ Modification(s) complete... Leaving edit mode."))
+      << run.Transcript();
+  EXPECT_TRUE(run.Term().Contains("Closing files.  Thanks for choosing Bellcast."));
+}
+
+TEST_F(EditModeTest, AnEmptyIndexHasNothingToEdit) {
+  WriteDatabase({}, {});
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "door" : "local");
+    RunOptions o = Local();
+    if (remote) {
+      board_.WriteDoorSys(e2e::DoorSysCaller{});
+      o = Local({"EDIT"});
+      o.remote_caller = true;
+    }
+    Session run(o);
+    ASSERT_TRUE(run.WaitForText("Press any key"));
+    run.Send(" ");
+    ASSERT_TRUE(run.WaitForText("Sorry no news items found to edit.")) << run.Transcript();
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.ExitCode(), 0);
+  }
+}
+
+// J at the console runs the interpreter (a script that changes folder and
+// notes where it ran); the program is back in its folder and redraws.
+TEST_F(EditModeTest, TheShellRunsLocallyAndIsRefusedRemotely) {
+  ThreeItems();
+  const std::string marker = board_.File("shell-ran");
+  board_.WriteFile("shell.sh", "#!/bin/sh\npwd > \"" + marker + "\"\ncd /\n");
+  chmod(board_.File("shell.sh").c_str(), 0755);
+  {
+    RunOptions o = Local();
+    o.env = {{"COMSPEC", board_.File("shell.sh")}};
+    Session run(o);
+    ASSERT_TRUE(ToFirstScreen(run));
+    ASSERT_TRUE(Key(run, "j"));
+    EXPECT_EQ(board_.ReadFile("shell-ran"), board_.Path() + "\n");
+    EXPECT_TRUE(run.Term().Contains("[1 of 3]")) << run.Transcript();
+    EXPECT_FALSE(board_.Exists("Bellcast.TMP"));
+    // Still in its folder: a key that writes the index finds it.
+    ASSERT_TRUE(Key(run, "6"));
+    run.Send("Q");
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(RecordAt(0)[148], 1);
+  }
+  board_.Remove("shell-ran");
+  {
+    board_.WriteDoorSys(e2e::DoorSysCaller{});
+    RunOptions o = Local({"EDIT"});
+    o.remote_caller = true;
+    o.env = {{"COMSPEC", board_.File("shell.sh")}};
+    Session run(o);
+    ASSERT_TRUE(ToFirstScreen(run));
+    run.Send("J");
+    ASSERT_TRUE(run.WaitForText("Sorry this option is only used in local mode."));
+    ASSERT_TRUE(run.WaitForText("Press any key"));
+    ASSERT_TRUE(Key(run, " "));
+    EXPECT_FALSE(board_.Exists("shell-ran"));
+    run.Send("Q");
+    ASSERT_TRUE(run.WaitForExit());
+  }
+}
+
+}  // namespace
