@@ -18,6 +18,7 @@
 #include "terminal/banners.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"
+#include "terminal/prompts.h"
 #include "terminal/text.h"
 
 namespace {
@@ -199,7 +200,7 @@ void EndOfPass() {
 }
 
 // One key. Returns early where the pass ends before its end-of-pass step.
-void KeystrokePass() {
+void OnePass() {
   char& key = EditBuffer.Key;
   const bool reprompt = EditBuffer.HelpPending;
   if (reprompt) {
@@ -301,12 +302,15 @@ void ShowEditorHeader() {
   ShowRuler();
 }
 
+void EditorKeystrokePass() { OnePass(); }
+
 void EditorKeystrokeLoop() {
-  while (!EditBuffer.Finished) KeystrokePass();
+  while (!EditBuffer.Finished) OnePass();
 }
 
 void RunNewItemEditor(bool show_banner) {
   StartEditBuffer();
+  RestoreAllowedKeys();
   if (show_banner) ShowLargeBanner();
   PendingItem.Author = CutTo(DoorState.RealName, 36);
   NewsItem.Author = PendingItem.Author;
@@ -330,6 +334,7 @@ void LineEditor() {
 
 void EditExistingItem() {
   StartEditBuffer();
+  RestoreAllowedKeys();
   LoadItemIntoBuffer();
   PendingItem.Title = NewsItem.Title;
   DrawStatusLine();

@@ -19,6 +19,8 @@ void EditExistingItem();
 void ShowEditorHeader();
 // The keystroke loop, until EditBuffer.Finished.
 void EditorKeystrokeLoop();
+// One pass of the loop: one key (or the command prompt opened again after ?).
+void EditorKeystrokePass();
 // The cursor column as the terminal layer reports it (1 = leftmost).
 int EditorCursorColumn();
 // EditBuffer.RawColumn from the cursor column and the current line's codes.

@@ -23,8 +23,8 @@ namespace {
 void SaveNewItem() {
   StampNewsDate();
   FillNewsItem();
-  if (!AppendNewsItem(MessageLines())) return;  // the database is full: back to typing
   ShowCaller("", 2);
+  if (!AppendNewsItem(MessageLines())) return;  // the database is full: back to typing
   ShowCaller("|CL|08■ |07News item added.  |07Closing database."_cp, 1);
   KitClearToEndOfLine();
   ShowCaller("", 1);
