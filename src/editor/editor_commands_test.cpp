@@ -1,0 +1,179 @@
+#include "editor/editor_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/editor_test_fixture.h"
+#include "platform/cp437.h"
+
+namespace {
+
+using EditorCommandsTest = EditorFixture;
+
+std::string Lines(std::initializer_list<const char*> lines) {
+  std::string keys;
+  for (const char* line : lines) keys += std::string(line) + "\r";
+  return keys;
+}
+
+TEST_F(EditorCommandsTest, BoxSurroundsTheTextCentredInTheBracketColour) {
+  ASSERT_TRUE(Type("|12/bNews\r\r"));
+  const std::string indent(36, ' ');
+  EXPECT_EQ(Line(1), "|12" + indent + "|09" + std::string("┌──────┐"_cp));
+  EXPECT_EQ(Line(2), indent + "|09" + std::string("│ |11"_cp) + "News |09" + std::string("│"_cp));
+  EXPECT_EQ(Line(3), indent + "|09" + std::string("└──────┘"_cp));
+  EXPECT_EQ(Line(4), "|12");  // the colour in effect before goes on
+  EXPECT_EQ(EditBuffer.LineCount, 3);
+  EXPECT_TRUE(ScreenShows("* Line surrounded and centered."));
+}
+
+TEST_F(EditorCommandsTest, BoxRefusesLongTextsAndTheOverflowLine) {
+  ASSERT_TRUE(Type("/b" + std::string(74, 'x') + "\r\r"));
+  EXPECT_TRUE(ScreenShows("* Must be less than 74 characters."));
+  EXPECT_EQ(EditBuffer.LineCount, 0);
+  SetUp();
+  std::string keys;
+  for (int i = 0; i < 200; ++i) keys += "x\r";
+  ASSERT_TRUE(Type(keys + "\r/b"));
+  EXPECT_EQ(EditBuffer.LineCount, 200);
+  EXPECT_EQ(Line(200), "x");
+}
+
+TEST_F(EditorCommandsTest, ClearEmptiesTheMessageOnYesOnly) {
+  ASSERT_TRUE(Type(Lines({"one", "two"}) + "/c\r"));
+  EXPECT_EQ(EditBuffer.LineCount, 2);
+  SetUp();
+  ASSERT_TRUE(Type(Lines({"one", "two"}) + "/cy"));
+  EXPECT_EQ(EditBuffer.LineCount, 0);
+  EXPECT_EQ(Line(1), "");
+  EXPECT_TRUE(ScreenShows("News item cleared ... Continue."));
+}
+
+TEST_F(EditorCommandsTest, DeleteRemovesConsecutiveLinesWithinTheMessage) {
+  struct Case {
+    std::string Keys;
+    int Count;
+    const char* First;
+    const char* Third;
+  } cases[] = {
+      {"/d3\r5\r", 2, "1", ""},   // start 3, five lines: only 3 and 4 exist
+      {"/d2\r\r", 3, "1", "4"},   // how-many defaults to 1
+      {"/d2\r0\r", 4, "1", "3"},  // 0 removes nothing
+      {"/d9\r1\r", 4, "1", "3"},  // beyond the message
+      {"/d\r", 4, "1", "3"},      // no number
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_TRUE(Type(Lines({"1", "2", "3", "4"}) + c.Keys)) << c.Keys;
+    EXPECT_EQ(EditBuffer.LineCount, c.Count) << c.Keys;
+    EXPECT_EQ(Line(1), c.First) << c.Keys;
+    EXPECT_EQ(Line(3), c.Third) << c.Keys;
+  }
+}
+
+TEST_F(EditorCommandsTest, InsertPutsALineBeforeTheChosenOne) {
+  struct Case {
+    std::string Keys;
+    int Count;
+    const char* Second;
+    const char* Third;
+  } cases[] = {
+      {"/i2\rnew\r", 3, "new", "2"}, {"/i3\rend\r", 3, "2", "end"},  // before LineCount + 1 appends
+      {"/i0\r", 2, "2", ""},                                         // before line 0: nothing
+      {"/i4\r", 2, "2", ""},    // beyond LineCount + 1: nothing
+      {"/i1\r\r", 2, "2", ""},  // an empty line is not inserted
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_TRUE(Type(Lines({"1", "2"}) + c.Keys)) << c.Keys;
+    EXPECT_EQ(EditBuffer.LineCount, c.Count) << c.Keys;
+    EXPECT_EQ(Line(2), c.Second) << c.Keys;
+    EXPECT_EQ(Line(3), c.Third) << c.Keys;
+  }
+}
+
+TEST_F(EditorCommandsTest, ReplaceChangesOneLineOfALongerMessage) {
+  ASSERT_TRUE(Type(Lines({"1", "2", "3"}) + "/r2\rtwo\r"));
+  EXPECT_EQ(Line(2), "two");
+  EXPECT_TRUE(ScreenShows("Old line:"));
+  struct Case {
+    std::string Before, Keys;
+    const char* Shown;
+  } refusals[] = {
+      {Lines({"only"}), "/r1\r", "* News does not consist of more than one line."},
+      {Lines({"1", "2"}), "/r5\r", "* Line does not exist."},
+  };
+  for (const Case& c : refusals) {
+    SetUp();
+    ASSERT_TRUE(Type(c.Before + c.Keys));
+    EXPECT_TRUE(ScreenShows(c.Shown)) << c.Keys;
+  }
+  SetUp();
+  ASSERT_TRUE(Type(Lines({"only"}) + "/r0\r"));
+  EXPECT_FALSE(ScreenShows("News does not consist"));
+  EXPECT_TRUE(ScreenShows("Continue..."));
+}
+
+TEST_F(EditorCommandsTest, CopyInsertsACopyAndAsksAgainOutsideTheRange) {
+  ASSERT_TRUE(Type(Lines({"1", "2", "3"}) + "/%0\r1\r9\r0\r4\r"));
+  EXPECT_EQ(EditBuffer.LineCount, 4);
+  EXPECT_EQ(Line(4), "1");
+  SetUp();
+  // A source beyond the buffer copies an empty line.
+  ASSERT_TRUE(Type(Lines({"1", "2"}) + "/%999\r1\r"));
+  EXPECT_EQ(Line(1), "");
+  EXPECT_EQ(Line(2), "1");
+  EXPECT_EQ(DoorState.AllowedKeys, FullAllowedKeys());
+}
+
+TEST_F(EditorCommandsTest, CentreRefusesSeventyNineVisibleCharacters) {
+  ASSERT_TRUE(Type("/-" + std::string(79, 'x') + "\r" + std::string(78, 'y') + "\r"));
+  EXPECT_TRUE(ScreenShows("* Must be less than 79 characters."));
+  EXPECT_EQ(Line(1), " " + std::string(78, 'y'));
+  EXPECT_EQ(EditBuffer.LineCount, 1);
+  SetUp();
+  ASSERT_TRUE(Type("/-|14Hi\r"));
+  EXPECT_EQ(Line(1), std::string(39, ' ') + "|14Hi");
+}
+
+TEST_F(EditorCommandsTest, TwoSlashesStartALineWithASlash) {
+  ASSERT_TRUE(Type("//path", true));
+  EXPECT_EQ(Line(1), "/path");
+}
+
+TEST_F(EditorCommandsTest, TheKeyAfterACommandIsConsumedOnlyAfterM) {
+  ASSERT_TRUE(Type("/lnA", true));
+  EXPECT_EQ(Line(1), "A");
+  SetUp();
+  ASSERT_TRUE(Type("/mqAB", true));
+  EXPECT_EQ(Line(1), "B");
+  SetUp();
+  ASSERT_TRUE(Type("/qAB", true));
+  EXPECT_EQ(Line(1), "AB");
+}
+
+TEST_F(EditorCommandsTest, TheHelpScreenOpensThePromptAgain) {
+  ASSERT_TRUE(Type("/?q", true));
+  EXPECT_TRUE(ScreenShows("Bellcast v1.21 Beta-01 Editor Commands"));
+  EXPECT_TRUE(ScreenShows("(Z)Extended Help!"));
+  EXPECT_EQ(EditBuffer.LineCount, 1);
+}
+
+TEST_F(EditorCommandsTest, TheRulerIsEightyBoxCharacters) {
+  ASSERT_TRUE(Type("/+"));
+  bool found = false;
+  for (int row = 1; row <= 25 && !found; ++row) {
+    const std::string text = plat::ConsoleRowText(row);
+    found = static_cast<uint8_t>(text[0]) == 0xDA && static_cast<uint8_t>(text[79]) == 0xBF;
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(EditorCommandsTest, TheCommandPromptTakesOnlyItsKeys) {
+  ASSERT_TRUE(Type("/kwy1q", true));  // k, w, y and 1 are no commands
+  EXPECT_EQ(EditBuffer.LineCount, 1);
+  EXPECT_EQ(Line(1), "");
+}
+
+}  // namespace
