@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <string>
 
-#include "childexec/swap.h"
+#include "childexec/child_run.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
@@ -27,20 +27,17 @@ void RunDosShell() {
     ShowCaller("", 1);
     ShowCaller("|15Sorry this option is only used in local mode.", 1);
     DoorState.LineCount = 250;
-    PagePause("1");
+    PagePause(kPauseOneLineEnd);
+    DrawStatusLine();
   } else {
     plat::ConsoleClearScreen();
     RestoreScreen();
-    SwapControl.UseEms = NewsConfig.SwapMethod == 1 ? 1 : 0;
-    if (!PrepareSwap(HeapBytesInUse(), "Bellcast.TMP"))
-      ShowLocal("Unable to allocate swap space.", 1);
-    ShowSwapMessage();
-    ShowLocal("|CL|16|15Type '|07EXIT◄┘|15' to return to BELLCAST (v1.21) Beta-01|07"_cp, 0);
-    RunSwapped(ShellProgram(), "");
-    ReleaseSwap();
-    LocalTextBackground(0);
+    const std::string banner(
+        "|CL|16|15Type '|07EXIT◄┘|15' to return to BELLCAST (v1.21) Beta-01|07"_cp);
+    RunChildProgram({.Program = ShellProgram(),
+                     .SwapMethod = SwapMethodChoice::FromConfig,
+                     .RunningLine = banner});
   }
-  DrawStatusLine();
   plat::ConsoleSetWindow(1, 1, plat::kScreenColumns, plat::kScreenRows - 1);
   plat::ConsoleClearScreen();
   if (!plat::ChangeFolder(folder)) FatalIoError(errno != 0 ? errno : ENOENT, folder);

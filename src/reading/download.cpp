@@ -6,7 +6,7 @@
 
 #include <ctime>
 
-#include "childexec/swap.h"
+#include "childexec/child_run.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -171,18 +171,12 @@ std::string ChooseProtocol(const std::string& path) {
 void RunTransfer(const std::string& program, const std::string& parameters) {
   plat::ConsoleClearScreen();
   ShowCaller("|09■|11 Ready to send."_cp, 1);
-  SwapControl.UseEms = NewsConfig.SwapMethod == 1 ? 1 : 0;
-  if (!PrepareSwap(HeapBytesInUse(), RunSwapFileName()))
-    ShowLocal("Unable to allocate swap space.", 1);
-  ShowSwapMessage();
-  const uint8_t attribute = plat::ConsoleAttr();
-  LocalTextBackground(1);
-  ShowLocal("|11 Executing: " + CutTo(parameters, 68), 0);
-  plat::ConsoleSetAttr(attribute);
-  RunSwapped(program, parameters);
-  ShowCaller("", 1);
-  ReleaseSwap();
-  DrawStatusLine();
+  RunChildProgram({.Program = program,
+                   .CommandTail = parameters,
+                   .SwapMethod = SwapMethodChoice::FromConfig,
+                   .RunningLine = "|11 Executing: " + CutTo(parameters, 68),
+                   .RunningLineBackground = 1,
+                   .LineEndToCallerAfter = true});
   plat::ConsoleClearScreen();
 }
 
