@@ -45,8 +45,8 @@ void SysopLog(std::string_view plain_text_line) {
 
 void StartupNote(std::string_view plain_text_line) {
   if (StderrIsCallerLine()) return;
-  if (LineAttached() && (SameFile(STDERR_FILENO, LineInputFd()) ||
-                         SameFile(STDERR_FILENO, LineOutputFd())))
+  if (LineAttached() &&
+      (SameFile(STDERR_FILENO, LineInputFd()) || SameFile(STDERR_FILENO, LineOutputFd())))
     return;
   WriteStderrLine(plain_text_line);
 }

@@ -90,7 +90,8 @@ TEST(TelnetNegotiation, OffersEchoAndSgaAndAnswersEachRequestOnce) {
       {"client will sga: do", {"\xFF\xFB\x03"}, "\xFF\xFD\x03"},
       {"client will terminal type: dont", {"\xFF\xFB\x18"}, "\xFF\xFE\x18"},
       {"do linemode: wont", {"\xFF\xFD\x22"}, "\xFF\xFC\x22"},
-      {"the same request twice: one answer", {"\xFF\xFD\x22\xFF\xFD\x22", "\xFF\xFB\x18\xFF\xFB\x18"},
+      {"the same request twice: one answer",
+       {"\xFF\xFD\x22\xFF\xFD\x22", "\xFF\xFB\x18\xFF\xFB\x18"},
        "\xFF\xFC\x22\xFF\xFE\x18"},
       {"dont echo: wont, once", {"\xFF\xFE\x01\xFF\xFE\x01"}, "\xFF\xFC\x01"},
       {"wont and dont of options not offered", {"\xFF\xFC\x18\xFF\xFE\x22"}, ""},
@@ -98,7 +99,9 @@ TEST(TelnetNegotiation, OffersEchoAndSgaAndAnswersEachRequestOnce) {
   };
   for (const auto& c : cases) EXPECT_EQ(Negotiate(c.in), kOffer + c.replies) << c.name;
   std::string data;
-  Negotiate({"a\xFF\xFD\x22" "b"}, &data);
+  Negotiate({"a\xFF\xFD\x22"
+             "b"},
+            &data);
   EXPECT_EQ(data, "ab");
 }
 

@@ -11,7 +11,14 @@ constexpr unsigned char kAvatarAttribute = 0x01, kAvatarGoto = 0x08;
 
 bool KeptControl(unsigned char b) {
   switch (b) {
-    case 0x00: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0C: case 0x0D: case 0x1B:
+    case 0x00:
+    case 0x07:
+    case 0x08:
+    case 0x09:
+    case 0x0A:
+    case 0x0C:
+    case 0x0D:
+    case 0x1B:
       return true;
     default:
       return false;
@@ -81,7 +88,8 @@ void Utf8ToCp437(Utf8DecoderRecord& d, std::string_view utf8, std::string& out) 
                                 (d.Length == 3 && d.Code < 0x800) ||
                                 (d.Length == 4 && d.Code < 0x10000);
           if (!overlong) {
-            if (const int byte = TypedByte(d.Code); byte >= 0) out.push_back(static_cast<char>(byte));
+            if (const int byte = TypedByte(d.Code); byte >= 0)
+              out.push_back(static_cast<char>(byte));
           }
         }
         continue;

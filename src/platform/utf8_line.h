@@ -10,8 +10,8 @@
 namespace plat {
 
 struct Utf8EncoderRecord {
-  bool Avatar = false;  // AVATAR/0 commands pass with their argument bytes unchanged
-  int RawLeft = 0;      // argument bytes of an AVATAR command still to pass
+  bool Avatar = false;     // AVATAR/0 commands pass with their argument bytes unchanged
+  int RawLeft = 0;         // argument bytes of an AVATAR command still to pass
   bool AfterLead = false;  // the byte before was ^V
 };
 

@@ -41,7 +41,11 @@ TEST(Utf8Line, Cp437OutAsUnicode) {
       {"NUL stays", {std::string("a\0b", 3)}, false, std::string("a\0b", 3)},
       {"split across writes", {"\xC4", "\xC4"}, false, "──"},
       {"^V and ^Y are glyphs without AVATAR", {"\x16\x19"}, false, "▬↓"},
-      {"AVATAR attribute keeps its byte", {"\x16\x01\x8F" "\xC4"}, true, "\x16\x01\x8F─"},
+      {"AVATAR attribute keeps its byte",
+       {"\x16\x01\x8F"
+        "\xC4"},
+       true,
+       "\x16\x01\x8F─"},
       {"AVATAR goto keeps both bytes", {"\x16\x08", "\x85\x86", "\x85"}, true, "\x16\x08\x85\x86à"},
       {"AVATAR clear to end of line", {"\x16\x07\xC4"}, true, "\x16\x07─"},
       {"AVATAR repeat", {"\x19\xC4\x05\xC4"}, true, "\x19\xC4\x05─"},
@@ -75,11 +79,13 @@ TEST(Utf8Line, TypedUtf8BackToCp437) {
       {"no CP437 form: dropped", {"a€b"}, "ab"},
       {"emoji dropped", {"x\xF0\x9F\x98\x80y"}, "xy"},
       {"control-range glyph is no key", {"☺♥"}, ""},
-      {"stray continuation byte", {"a\x80"
-                                   "b"},
+      {"stray continuation byte",
+       {"a\x80"
+        "b"},
        "ab"},
-      {"sequence cut short", {"\xC3"
-                              "a"},
+      {"sequence cut short",
+       {"\xC3"
+        "a"},
        "a"},
       {"overlong slash", {"\xC0\xAF"}, ""},
       {"0xFF dropped", {"\xFF"}, ""},

@@ -46,9 +46,10 @@ void KitParseDoor32Sys(std::string_view content) {
   const DropSpeed speed = DropSpeedLine(line(3));
   DoorState.Baud = speed.Baud;
   if (!speed.Readable)
-    kit.DropNote = "DOOR32.SYS: the speed line (line 3) is not a number; taken as a remote "
-                   "caller at " +
-                   NumberToText(speed.Baud);
+    kit.DropNote =
+        "DOOR32.SYS: the speed line (line 3) is not a number; taken as a remote "
+        "caller at " +
+        NumberToText(speed.Baud);
   ReadPositive(line(5), DoorState.UserNumber, INT32_MAX);
   if (!line(6).empty()) DoorState.RealName = CutTo(line(6), kNameLength);
   kit.DropAlias = CutTo(line(7), kAliasLength);

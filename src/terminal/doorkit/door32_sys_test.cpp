@@ -23,8 +23,17 @@ std::string Door32(const std::vector<std::string>& lines) {
 
 // A DOOR32.SYS as a board writes it for a telnet caller on descriptor `handle`.
 std::vector<std::string> Door32Lines(int comm_type, int handle) {
-  return {std::to_string(comm_type), std::to_string(handle), "38400", "Some BBS v1.0",
-          "3",  "Jane Q Public", "Janie", "40", "45", "1", "4"};
+  return {std::to_string(comm_type),
+          std::to_string(handle),
+          "38400",
+          "Some BBS v1.0",
+          "3",
+          "Jane Q Public",
+          "Janie",
+          "40",
+          "45",
+          "1",
+          "4"};
 }
 
 class Door32Files : public ::testing::Test {
@@ -77,8 +86,10 @@ TEST_F(Door32Files, EmulationNodeAndNamesTable) {
     std::string handle;
   };
   const Case cases[] = {
-      {"ASCII", 10, "0", 0, 4, "Janie"},         {"AVATAR", 10, "2", 2, 4, "Janie"},
-      {"RIP", 10, "3", 3, 4, "Janie"},           {"max graphics is ANSI", 10, "4", 1, 4, "Janie"},
+      {"ASCII", 10, "0", 0, 4, "Janie"},
+      {"AVATAR", 10, "2", 2, 4, "Janie"},
+      {"RIP", 10, "3", 3, 4, "Janie"},
+      {"max graphics is ANSI", 10, "4", 1, 4, "Janie"},
       {"node above range", 11, "1000", 1, 255, "Janie"},
       {"no alias: the real name", 7, "", 1, 4, "Jane Q Public"},
   };

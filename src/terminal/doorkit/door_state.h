@@ -27,12 +27,12 @@ struct KitInternalsRecord {
   int64_t ClockMarkMs = 0;          // monotonic time up to which SecondsLeft is counted
   uint8_t StatusRow = 0;            // the status row KitOpen was given (the kit draws none)
   DropFileKind DropFile = DropFileKind::None;  // the drop file KitReadDoorSys read
-  std::string DropAlias;            // the drop file's alias line, empty when none
-  std::string DropNote;             // one line for the sysop about the drop file, or empty
-  int CommType = 0;                 // DOOR32.SYS: 0 stdin/stdout, 1 serial, 2 socket (-1 unreadable)
-  int64_t CommHandle = -1;          // DOOR32.SYS: the descriptor of types 1 and 2 (-1 unreadable)
-  int LineInFd = 0;                 // the remote caller's line: stdin/stdout, or the
-  int LineOutFd = 1;                //   DOOR32.SYS handle
+  std::string DropAlias;                       // the drop file's alias line, empty when none
+  std::string DropNote;     // one line for the sysop about the drop file, or empty
+  int CommType = 0;         // DOOR32.SYS: 0 stdin/stdout, 1 serial, 2 socket (-1 unreadable)
+  int64_t CommHandle = -1;  // DOOR32.SYS: the descriptor of types 1 and 2 (-1 unreadable)
+  int LineInFd = 0;         // the remote caller's line: stdin/stdout, or the
+  int LineOutFd = 1;        //   DOOR32.SYS handle
 };
 
 struct DoorStateRecord {

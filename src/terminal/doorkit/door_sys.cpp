@@ -91,7 +91,8 @@ bool HoldsNothing(std::string_view content) {
 // The file's text, or nothing when it is missing, unreadable or empty (such a
 // file counts as missing).
 std::optional<std::string> ReadDropFile(const std::string& folder, const char* name) {
-  std::optional<std::string> content = plat::ReadWholeFile(plat::ResolvePath(InFolder(folder, name)));
+  std::optional<std::string> content =
+      plat::ReadWholeFile(plat::ResolvePath(InFolder(folder, name)));
   if (!content || HoldsNothing(*content)) return std::nullopt;
   return content;
 }
@@ -132,9 +133,10 @@ void KitParseDoorSys(std::string_view content) {
   const DropSpeed speed = DropSpeedLine(line(2));
   DoorState.Baud = speed.Baud;
   if (!speed.Readable)
-    DoorState.Kit.DropNote = "DOOR.SYS: the speed line (line 2) is not a number; taken as a "
-                             "remote caller at " +
-                             NumberToText(speed.Baud);
+    DoorState.Kit.DropNote =
+        "DOOR.SYS: the speed line (line 2) is not a number; taken as a "
+        "remote caller at " +
+        NumberToText(speed.Baud);
   ReadNode(line(4));
   if (!line(10).empty()) {
     DoorState.RealName = CutTo(line(10), kNameLength);

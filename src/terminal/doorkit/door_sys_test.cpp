@@ -174,11 +174,16 @@ TEST_F(DropFiles, LocalMeansSpeedZero) {
     bool noted;  // a line for the sysop about the speed
   };
   const Case cases[] = {
-      {"COM0:", "38400", false, 38400, false},  {"COM0:STDIO", "38400", false, 38400, false},
-      {"TELNET", "115200", false, 115200, false}, {"COM1:", "14400", false, 14400, false},
-      {"COM1:", "0", true, 0, false},           {"COM0:", "0", true, 0, false},
-      {"COM0:", "", false, 300, true},          {"COM0:", "fast", false, 300, true},
-      {"COM0:", "-1", false, 300, true},        {"COM0:", "0x10", false, 300, true},
+      {"COM0:", "38400", false, 38400, false},
+      {"COM0:STDIO", "38400", false, 38400, false},
+      {"TELNET", "115200", false, 115200, false},
+      {"COM1:", "14400", false, 14400, false},
+      {"COM1:", "0", true, 0, false},
+      {"COM0:", "0", true, 0, false},
+      {"COM0:", "", false, 300, true},
+      {"COM0:", "fast", false, 300, true},
+      {"COM0:", "-1", false, 300, true},
+      {"COM0:", "0x10", false, 300, true},
       {"COM2:", "99999999999", false, INT32_MAX, false},
   };
   for (const Case& c : cases) {

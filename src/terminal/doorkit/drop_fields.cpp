@@ -59,7 +59,9 @@ std::optional<int32_t> DropSecondsLeft(std::string_view seconds_line,
   const std::optional<int64_t> seconds = DropNumber(seconds_line);
   const std::optional<int64_t> minutes = DropNumber(minutes_line);
   auto from_minutes = [&] { return static_cast<int32_t>(std::min(*minutes, kMinutesCap) * 60); };
-  auto capped = [](int64_t s) { return static_cast<int32_t>(std::min<int64_t>(s, kDropMaxSeconds)); };
+  auto capped = [](int64_t s) {
+    return static_cast<int32_t>(std::min<int64_t>(s, kDropMaxSeconds));
+  };
   const bool have_seconds = seconds && *seconds > 0;
   const bool have_minutes = minutes && *minutes > 0;
   if (have_seconds) {

@@ -27,7 +27,8 @@ std::optional<std::string> DropDate(std::string_view text);
 // cap some boards apply and the minutes say more; then the minutes, a negative
 // value means "no limit" (the maximum), a 0 means none left. Everything is
 // capped at kDropMaxSeconds. Nothing when neither line holds a number.
-std::optional<int32_t> DropSecondsLeft(std::string_view seconds_line, std::string_view minutes_line);
+std::optional<int32_t> DropSecondsLeft(std::string_view seconds_line,
+                                       std::string_view minutes_line);
 
 struct DropSpeed {
   int32_t Baud = 0;
