@@ -1,6 +1,7 @@
 // POST: a caller writes a news item with the line editor, remotely over a
 // socket and at the local console, and the item lands in the news files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -76,8 +77,46 @@ class PostTest : public ::testing::Test {
     run.Send("n");
     ASSERT_TRUE(run.WaitForText("Please enter your news message."));
   }
+  // The sysop at the local console, under faketime's clock.
+  RunOptions Local(std::vector<std::string> args) {
+    RunOptions o;
+    o.binary = "/usr/bin/faketime";
+    o.args = {"1996-03-07 21:30:00", e2e::BinaryPath(), "POST", "/N", "/#:1"};
+    o.args.insert(o.args.end(), args.begin(), args.end());
+    o.cwd = board_.Path();
+    o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+    return o;
+  }
+  // Opens the command prompt at the start of a line and gives it a key.
+  static void Command(Session& run, const std::string& key) {
+    run.Send("/");
+    ASSERT_TRUE(run.WaitForText("News Command"));
+    run.Send(key);
+  }
+  // Posts one item by ADD (another node), waiting until it is done.
+  void AddItem(const std::string& file, const std::string& title) {
+    RunOptions o;
+    o.args = {"ADD", file, "/T:\"" + title + "\""};
+    o.cwd = board_.Path();
+    o.channel = Channel::Pipe;
+    Session add(o);
+    ASSERT_TRUE(add.WaitForExit());
+    ASSERT_EQ(add.ExitCode(), 0) << add.Transcript();
+  }
+  // Saves the message and answers No to "post another".
+  static void SaveAndEnd(Session& run) {
+    Command(run, "s");
+    ASSERT_TRUE(run.WaitForText("Save this news message?"));
+    run.Send("y");
+    ASSERT_TRUE(run.WaitForText("Would you like to post another news item?"));
+    run.Send("n");
+    ASSERT_TRUE(run.WaitForExit());
+  }
   e2e::TempBoard board_;
 };
+
+const char* const kAllSwitches[] = {"/T:\"Board", "news\"", "/S:s20", "/K:3",
+                                    "/D:0",       "/A:N",   "/E:Y"};
 
 TEST_F(PostTest, ARemoteCallerPostsAnItemThatLandsInBothFiles) {
   Session run(Remote({}));
@@ -112,6 +151,209 @@ TEST_F(PostTest, ARemoteCallerPostsAnItemThatLandsInBothFiles) {
   EXPECT_EQ(r.DeletionDays, 10);
   EXPECT_EQ(r.FirstLine, 0);
   EXPECT_EQ(r.StoredLines, 2);
+}
+
+TEST_F(PostTest, TheSysopPostsTwoItemsInARowAtTheLocalConsole) {
+  std::vector<std::string> args(std::begin(kAllSwitches), std::end(kAllSwitches));
+  Session run(Local(args));
+  ASSERT_TRUE(run.WaitForText("Please enter your news message."));
+  EXPECT_TRUE(run.Term().Contains("Board news"));
+  run.Send("First item\r");
+  Command(run, "s");
+  ASSERT_TRUE(run.WaitForText("Save this news message?"));
+  run.Send("\r");
+  ASSERT_TRUE(run.WaitForText("Would you like to post another news item?"));
+  run.Send("y");
+  // The next item takes its options from the switches again, without the banner.
+  ASSERT_TRUE(run.WaitForText("Please enter your news message."));
+  run.Send("Second item\rwith two lines\r");
+  SaveAndEnd(run);
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_TRUE(run.Term().Contains("Closing files.  Thanks for choosing Bellcast."))
+      << run.Transcript();
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), "First item\r\nSecond item\r\nwith two lines\r\n");
+  const std::vector<IndexRecord> records = Records(board_.ReadFile("BELLCAST.IDX"));
+  ASSERT_EQ(records.size(), 2u);
+  for (const IndexRecord& r : records) {
+    EXPECT_EQ(r.Title, "Board news");
+    EXPECT_EQ(r.Author, "Samuel Sample");
+    EXPECT_EQ(r.PostDate, "03/07/96");
+    EXPECT_EQ(r.PostTime, "21:30");
+    EXPECT_EQ(r.ReadAcs, "S20");  // switch values are read in upper case
+    EXPECT_EQ(r.DeletionDays, 3);
+    EXPECT_EQ(r.PauseSeconds, 0);
+    EXPECT_EQ(r.Abortable, 0);
+    EXPECT_EQ(r.EveryTime, 1);
+    EXPECT_EQ(r.SpecialAccess, 1);
+  }
+  EXPECT_EQ(records[0].FirstLine, 0);
+  EXPECT_EQ(records[0].StoredLines, 1);
+  EXPECT_EQ(records[1].FirstLine, 1);
+  EXPECT_EQ(records[1].StoredLines, 2);
+}
+
+TEST_F(PostTest, AnEmptyMessageOrANoIsNotSaved) {
+  std::vector<std::string> args(std::begin(kAllSwitches), std::end(kAllSwitches));
+  Session run(Local(args));
+  ASSERT_TRUE(run.WaitForText("Please enter your news message."));
+  Command(run, "s");
+  ASSERT_TRUE(run.WaitForText("Save this news message?"));
+  run.Send("y");
+  ASSERT_TRUE(run.WaitForText("Save aborted.  Continue..."));
+  run.Send("kept\r");
+  Command(run, "s");
+  ASSERT_TRUE(run.WaitForText("Save this news message?"));
+  run.Send("n");
+  ASSERT_TRUE(run.WaitForText("Continue..."));
+  Command(run, "a");
+  ASSERT_TRUE(run.WaitForText("Abort this news message?"));
+  run.Send("y");
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_TRUE(run.Term().Contains("News Input Aborted.")) << run.Transcript();
+  EXPECT_EQ(board_.ReadFile("BELLCAST.IDX"), "");
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), "");
+}
+
+// Node 1 types while node 2 adds three items; node 1's item goes after them,
+// every item's lines whole and in order.
+TEST_F(PostTest, ANodeThatSavesLateNeitherOverlapsNorLosesOtherNodesItems) {
+  board_.WriteFile("a.txt", "A1\r\nA2\r\n");
+  board_.WriteFile("b.txt", "B1\r\n");
+  board_.WriteFile("c.txt", "C1\r\nC2\r\nC3\r\n");
+  std::vector<std::string> args(std::begin(kAllSwitches), std::end(kAllSwitches));
+  Session run(Local(args));
+  ASSERT_TRUE(run.WaitForText("Please enter your news message."));
+  run.Send("Mine 1\rMine 2\r");
+  ASSERT_TRUE(run.WaitForText("Mine 2"));
+  AddItem("a.txt", "A");
+  AddItem("b.txt", "B");
+  AddItem("c.txt", "C");
+  SaveAndEnd(run);
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"),
+            "A1\r\nA2\r\nB1\r\nC1\r\nC2\r\nC3\r\nMine 1\r\nMine 2\r\n");
+  const std::vector<IndexRecord> records = Records(board_.ReadFile("BELLCAST.IDX"));
+  ASSERT_EQ(records.size(), 4u);
+  const int first[] = {0, 2, 3, 6}, stored[] = {2, 1, 3, 2};
+  const char* const titles[] = {"A", "B", "C", "Board news"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(records[i].Title, titles[i]);
+    EXPECT_EQ(records[i].FirstLine, first[i]);
+    EXPECT_EQ(records[i].StoredLines, stored[i]);
+  }
+}
+
+TEST_F(PostTest, ACallerWithoutSpecialAccessIsRefusedTheFileCommands) {
+  struct Case {
+    const char* Key;
+    const char* Shown;  // the text after the command
+  } cases[] = {
+      {"e", "You do not have the access required to edit macros."},
+      {"f", "Sorry you do not have access to this option."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Key);
+    std::vector<std::string> args(std::begin(kAllSwitches), std::end(kAllSwitches));
+    Session run(Remote(args, 50));
+    ASSERT_TRUE(run.WaitForText("Please enter your news message."));
+    Command(run, c.Key);
+    ASSERT_TRUE(run.WaitForText(c.Shown));
+  }
+  // T shows nothing and X only "Continue...": neither asks for a file.
+  std::vector<std::string> args(std::begin(kAllSwitches), std::end(kAllSwitches));
+  Session run(Remote(args, 50));
+  ASSERT_TRUE(run.WaitForText("Please enter your news message."));
+  Command(run, "t");
+  Command(run, "x");
+  ASSERT_TRUE(run.WaitForText("Continue..."));
+  run.Send("Z\r");
+  ASSERT_TRUE(run.WaitForText("Z"));
+  EXPECT_FALSE(run.Term().Contains("import")) << run.Transcript();
+  EXPECT_FALSE(run.Term().Contains("export")) << run.Transcript();
+}
+
+TEST_F(PostTest, ImportTakesOnlyRegularFilesAndReturnsAtOnceForTheRest) {
+  board_.WriteFile("text.txt", "Imported |14one\r\nImported two\r\n");
+  board_.MakeDir("afolder");
+  ASSERT_EQ(mkfifo(board_.File("apipe").c_str(), 0644), 0);
+  struct Case {
+    std::string Name;
+    const char* Shown;
+  } cases[] = {
+      {"AFOLDER", "File not found..."},   {"APIPE", "File not found..."},
+      {"/dev/zero", "File not found..."}, {"MISSING.TXT", "File not found..."},
+      {"BELLCAST.IDX", "Refused"},
+  };
+  std::vector<std::string> args(std::begin(kAllSwitches), std::end(kAllSwitches));
+  Session run(Local(args));
+  ASSERT_TRUE(run.WaitForText("Please enter your news message."));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Command(run, "t");
+    ASSERT_TRUE(run.WaitForText("Would you like to import a text file?"));
+    run.Send("y");
+    ASSERT_TRUE(run.WaitForText("Filename:"));
+    run.Send(c.Name + "\r");
+    ASSERT_TRUE(run.WaitForText(c.Shown));
+  }
+  Command(run, "t");
+  ASSERT_TRUE(run.WaitForText("Would you like to import a text file?"));
+  run.Send("ytext.txt\r");
+  ASSERT_TRUE(run.WaitForText("Text Import Complete."));
+  SaveAndEnd(run);
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), "Imported |14one\r\nImported two\r\n");
+}
+
+TEST_F(PostTest, DevicesListRejectsWholeNamesOnly) {
+  board_.WriteFile("DEVICES.LST", "; devices\r\nCON\r\nPRN\r\n");
+  std::vector<std::string> args(std::begin(kAllSwitches), std::end(kAllSwitches));
+  Session run(Local(args));
+  ASSERT_TRUE(run.WaitForText("Please enter your news message."));
+  run.Send("Line\r");
+  Command(run, "x");
+  ASSERT_TRUE(run.WaitForText("export this item to a text file?"));
+  run.Send("ycon\r");
+  ASSERT_TRUE(run.WaitForText("Invalid filename.  Please try again..."));
+  Command(run, "x");
+  run.Send("ycon.txt\r");
+  ASSERT_TRUE(run.WaitForText("Strip colors from output?"));
+  run.Send("n");
+  ASSERT_TRUE(run.WaitForText("News item exported."));
+  EXPECT_EQ(board_.ReadFile("con.txt") + board_.ReadFile("CON.TXT"), "Line\r\n");
+}
+
+TEST_F(PostTest, ExportWritesTheLinesWithOrWithoutTheirCodes) {
+  for (const bool strip : {true, false}) {
+    SCOPED_TRACE(strip);
+    board_.Remove("OUT.TXT");
+    std::vector<std::string> args(std::begin(kAllSwitches), std::end(kAllSwitches));
+    Session run(Local(args));
+    ASSERT_TRUE(run.WaitForText("Please enter your news message."));
+    run.Send("|14Hello\r");
+    Command(run, "x");
+    ASSERT_TRUE(run.WaitForText("export this item to a text file?"));
+    run.Send("yout.txt\r");
+    ASSERT_TRUE(run.WaitForText("Strip colors from output?"));
+    run.Send(strip ? "y" : "n");
+    ASSERT_TRUE(run.WaitForText("News item exported."));
+    Command(run, "a");
+    ASSERT_TRUE(run.WaitForText("Abort this news message?"));
+    run.Send("y");
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(board_.ReadFile("OUT.TXT"), strip ? "Hello\r\n" : "|14Hello\r\n");
+  }
+}
+
+TEST_F(PostTest, HangUpEndsARemoteCallWithoutSaving) {
+  std::vector<std::string> args(std::begin(kAllSwitches), std::end(kAllSwitches));
+  Session run(Remote(args));
+  ASSERT_TRUE(run.WaitForText("Please enter your news message."));
+  run.Send("Unsaved\r");
+  Command(run, "g");
+  ASSERT_TRUE(run.WaitForText("Abort this message and terminate this connection [No]:"));
+  run.Send("y");
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), "");
 }
 
 }  // namespace
