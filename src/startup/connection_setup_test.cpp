@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@
 #include "startup/run_program.h"
 #include "startup/startup_test_board.h"
 #include "state/run_state.h"
-#include "terminal/doorkit/door_state.h"
+#include "state/board_records.h"
+#include "terminal/doorkit/doorkit.h"
 
 namespace {
 
@@ -73,6 +75,58 @@ TEST_F(DoorSetUp, PackReadsNoDropFileAndOpensLocally) {
   EXPECT_EQ(DoorState.Active, 1);
   EXPECT_EQ(DoorState.UserNumber, 0);
   EXPECT_EQ(plat::ConsoleRowText(25), std::string(80, ' '));  // no status line
+}
+
+// A caller whose record number is not in USERS.DAT: the drop file's names, and
+// no other user's record (the sysop's is in the buffer on the run that creates
+// Bellcast.CFG).
+TEST_F(DoorSetUp, CallerMissingFromTheUserFileGetsTheDropFileNames) {
+  for (const int number : {4, 99, 2147483647}) {
+    board_.WriteDoorSys(number, "01/01/95", true);
+    std::filesystem::remove(board_.Path() + "/Bellcast.CFG");
+    Start({"READ"});
+    EXPECT_EQ(RenegadeUser.RealName, "Samuel Sample") << "Bellcast.CFG was created from user 1";
+    SetUpDoorConnection();
+    EXPECT_EQ(DoorState.UserNumber, number);
+    EXPECT_EQ(RenegadeUser.RealName, "Door Caller") << number;
+    EXPECT_EQ(RenegadeUser.Handle, "DOOR ALIAS") << number;
+    EXPECT_EQ(RenegadeUser.Flags, 0) << number;
+    EXPECT_EQ(RenegadeUser.SecurityLevel, 0) << number;
+    EXPECT_EQ(DoorState.RealName, "Door Caller") << number;
+    ResetProgramState();
+  }
+}
+
+// DOOR32.SYS carries no last-call date, calls or page length: the caller's record gives them.
+TEST_F(DoorSetUp, Door32SysGapsComeFromTheUserRecord) {
+  board_.WriteFile("door32.sys", "0\r\n0\r\n0\r\nTest BBS\r\n2\r\nJoe Caller\r\nJoe\r\n"
+                                 "55\r\n30\r\n1\r\n2\r\n");
+  Start({"READ"});
+  SetUpDoorConnection();
+  EXPECT_EQ(DoorState.Active, 1);
+  EXPECT_TRUE(KitLocalConnection());  // comm type 0, speed 0
+  EXPECT_EQ(DoorState.LastCallDate, "06/01/96");
+  EXPECT_EQ(DoorState.TotalCalls, 7);
+  EXPECT_EQ(DoorState.PageLength, 24);
+  EXPECT_EQ(DoorState.SecurityLevel, 55);
+  EXPECT_EQ(DoorState.SecondsLeft, 1800);
+  EXPECT_EQ(DoorState.Node, 2);
+  EXPECT_EQ(DoorState.Handle, "Joe");
+  EXPECT_EQ(RenegadeUser.Handle, "JOE CALLER");  // the record was found
+}
+
+// A DOOR32.SYS handle that is not a socket ends the run like a missing drop file.
+TEST_F(DoorSetUp, Door32SysWithABadHandleEndsLikeAMissingDropFile) {
+  board_.WriteFile("DOOR32.SYS", "2\r\n987\r\n38400\r\nTest BBS\r\n2\r\nJoe\r\nJoe\r\n");
+  Start({"READ"});
+  try {
+    SetUpDoorConnection();
+    FAIL() << "the run went on";
+  } catch (const ProgramEnding& ending) {
+    EXPECT_EQ(ending.ExitCode, 0);
+  }
+  EXPECT_EQ(DoorState.Active, 0);
+  EXPECT_NE(DoorState.Kit.DropNote.find("handle 987"), std::string::npos);
 }
 
 struct SwitchCase {
