@@ -11,8 +11,8 @@
 #include "startup/board_files.h"
 #include "startup/run_program.h"
 #include "startup/startup_test_board.h"
-#include "state/run_state.h"
 #include "state/board_records.h"
+#include "state/run_state.h"
 #include "terminal/doorkit/doorkit.h"
 
 namespace {
@@ -99,8 +99,9 @@ TEST_F(DoorSetUp, CallerMissingFromTheUserFileGetsTheDropFileNames) {
 
 // DOOR32.SYS carries no last-call date, calls or page length: the caller's record gives them.
 TEST_F(DoorSetUp, Door32SysGapsComeFromTheUserRecord) {
-  board_.WriteFile("door32.sys", "0\r\n0\r\n0\r\nTest BBS\r\n2\r\nJoe Caller\r\nJoe\r\n"
-                                 "55\r\n30\r\n1\r\n2\r\n");
+  board_.WriteFile("door32.sys",
+                   "0\r\n0\r\n0\r\nTest BBS\r\n2\r\nJoe Caller\r\nJoe\r\n"
+                   "55\r\n30\r\n1\r\n2\r\n");
   Start({"READ"});
   SetUpDoorConnection();
   EXPECT_EQ(DoorState.Active, 1);
