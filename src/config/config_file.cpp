@@ -122,14 +122,16 @@ void LoadConfiguration() {
 }
 
 bool TrySaveConfiguration() {
-  if (OpenFiles.BellcastCfg < 0) {
-    const int fd =
-        open(plat::ResolvePath(kConfigFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    OpenFiles.BellcastCfg = fd;
-  }
+  // The record is written whole into a new file that then takes the old one's
+  // place: a failure midway never leaves Bellcast.CFG short or half-written, and
+  // whatever follows the record in the file is carried over.
   const NewsConfigBytes bytes = EncodeNewsConfig(NewsConfig);
-  return WriteRecordAt(OpenFiles.BellcastCfg, 0, bytes.size(), bytes.data());
+  const std::string_view head(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!plat::ReplaceFileHead(kConfigFileName, head)) return false;
+  // The descriptor kept for the run follows the file to its new self.
+  CloseConfigFile();
+  OpenFiles.BellcastCfg = OpenConfigForUpdate();
+  return true;
 }
 
 void SaveConfiguration() {

@@ -18,8 +18,9 @@ NewsConfigRecord DefaultNewsConfig();
 // NewsConfig.GiveUpTimeslices into DoorState.GiveUpSlices. I/O errors end the run
 // through FatalIoError.
 void LoadConfiguration();
-// Writes NewsConfig over record 0 of Bellcast.CFG (never changing the file's
-// length beyond that record); false with errno set when it fails.
+// Writes NewsConfig over record 0 of Bellcast.CFG, keeping what follows it: a new
+// file takes the old one's place, so the file is never left half-written. False
+// with errno set when it fails (the file is then as it was).
 bool TrySaveConfiguration();
 // As TrySaveConfiguration, but a failure ends the run through FatalIoError (SETUP).
 void SaveConfiguration();

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace plat {
@@ -154,6 +155,73 @@ bool WriteWholeFile(std::string_view dos_name, std::string_view data) {
 }
 
 bool RemoveFile(std::string_view dos_name) { return unlink(ResolvePath(dos_name).c_str()) == 0; }
+
+namespace {
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Copies what `from` holds beyond offset `skip` to the end of `to`.
+bool CopyTail(int from, off_t skip, int to) {
+  char buffer[8192];
+  for (off_t at = skip;;) {
+    const ssize_t n = pread(from, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!WriteAll(to, buffer, static_cast<std::size_t>(n))) return false;
+    at += n;
+  }
+}
+
+}  // namespace
+
+bool ReplaceFileHead(std::string_view dos_name, std::string_view head) {
+  std::string path = ResolvePath(dos_name);
+  // Through a symbolic link to the file it names, so the link stays.
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    path = real;
+    free(real);
+  }
+  const int old_fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (old_fd < 0 && errno != ENOENT) return false;
+  mode_t mode = 0644;
+  struct stat st {};
+  if (old_fd >= 0 && fstat(old_fd, &st) == 0) mode = st.st_mode & 07777;
+  const std::string fresh = path + ".~" + std::to_string(getpid());
+  const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  bool done = false;
+  if (fd >= 0) {
+    done = WriteAll(fd, head.data(), head.size()) &&
+           (old_fd < 0 || CopyTail(old_fd, static_cast<off_t>(head.size()), fd)) &&
+           fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    int error_number = errno;
+    if (close(fd) != 0 && done) {
+      done = false;
+      error_number = errno;
+    }
+    if (done && rename(fresh.c_str(), path.c_str()) != 0) {
+      done = false;
+      error_number = errno;
+    }
+    if (!done) unlink(fresh.c_str());
+    errno = error_number;
+  }
+  if (old_fd >= 0) {
+    const int error_number = errno;
+    close(old_fd);
+    errno = error_number;
+  }
+  return done;
+}
 
 std::string CurrentFolder() {
   std::vector<char> buf(4096);

@@ -35,6 +35,12 @@ int OpenRegularForReading(std::string_view dos_name);
 // The whole of a regular file (through OpenRegularForReading); nullopt when it
 // cannot be read or is no regular file.
 std::optional<std::string> ReadWholeFile(std::string_view dos_name);
+// Replaces a file as one step: a new file in the same folder gets `head`, then
+// whatever the old file held beyond head's length, is flushed to the disk and
+// renamed over the old one (a symbolic link keeps pointing at the new file; the
+// old file's permissions are kept). At no moment is the file missing or
+// half-written. False with errno set when it fails; the old file is then as it was.
+bool ReplaceFileHead(std::string_view dos_name, std::string_view head);
 std::string CurrentFolder();  // absolute, with a trailing '/'
 // The names of the regular files in a folder (with its trailing '/'; "" = the
 // current one), as written; empty when it cannot be read.

@@ -1,6 +1,7 @@
 #include "startup/mode_table.h"
 
 #include "autopost/add_mode.h"
+#include "config/setup_screen.h"
 #include "editor/item_editor.h"
 #include "editor/line_editor.h"
 #include "help/help_screens.h"
@@ -32,7 +33,12 @@ constexpr ModeRow kModes[] = {
      .LocalOnly = true,
      .HelpScreen = ShowAddHelp,
      .Run = AddMode},
-    {.Word = "SETUP", .QuickPackAllowed = false, .LocalOnly = true, .HelpScreen = ShowSetupHelp},
+    {.Word = "SETUP",
+     .QuickPackAllowed = false,
+     .LocalOnly = true,
+     .HelpScreen = ShowSetupHelp,
+     .Before = PrepareSetupMode,
+     .Run = RunSetup},
     {.Word = "POST",
      .Compared = 4,
      .OpensDoor = true,

@@ -1,0 +1,13 @@
+#include "config/setup_keys.h"
+
+#include "terminal/doorkit/doorkit.h"
+
+int ReadSetupKey() { return static_cast<unsigned char>(KitReadKey()); }
+
+int ReadSetupPlainKey() {
+  for (;;) {
+    const int key = ReadSetupKey();
+    if (key != 0) return key;
+    ReadSetupKey();  // the scan code of an extended key
+  }
+}
