@@ -115,3 +115,55 @@ TEST(Files, EnvironmentAndDiskSpace) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(FilesInFolder, ReplacingTheHeadKeepsTheRestOfTheFile) {
+  const std::string cfg = root_ + "/Boards/Bellcast.CFG";
+  Make(cfg, "0123456789tail");
+  ASSERT_EQ(chmod(cfg.c_str(), 0600), 0);
+  ASSERT_TRUE(ReplaceFileHead(root_ + "/Boards/BELLCAST.cfg", "abcdefghij"));
+  EXPECT_EQ(Slurp(cfg), "abcdefghijtail");
+  struct stat st {};
+  ASSERT_EQ(stat(cfg.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "the file keeps its permissions";
+  // A shorter file gets the whole head; a head shorter than the file keeps the rest.
+  ASSERT_TRUE(ReplaceFileHead(cfg, "xyz"));
+  EXPECT_EQ(Slurp(cfg), "xyzdefghijtail");
+  ASSERT_TRUE(ReplaceFileHead(root_ + "/Boards/new.cfg", "fresh"));
+  EXPECT_EQ(Slurp(root_ + "/Boards/new.cfg"), "fresh");
+}
+
+TEST_F(FilesInFolder, ReplacingThroughALinkKeepsTheLink) {
+  const std::string cfg = root_ + "/Boards/Bellcast.CFG";
+  const std::string link = root_ + "/Boards/news/Bellcast.CFG";
+  ASSERT_EQ(symlink(cfg.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(ReplaceFileHead(link, "CFG"));
+  struct stat st {};
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Slurp(cfg), "CFG");
+}
+
+TEST_F(FilesInFolder, AFailedReplacementLeavesTheOldFileAsItWas) {
+  const std::string cfg = root_ + "/Boards/Bellcast.CFG";
+  // The new file cannot be made: its name is taken by a folder.
+  const std::string taken = cfg + ".~" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(taken.c_str(), 0755), 0);
+  errno = 0;
+  EXPECT_FALSE(ReplaceFileHead(cfg, "something longer than before"));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(Slurp(cfg), "cfg");
+  ASSERT_EQ(rmdir(taken.c_str()), 0);
+  // A folder that is gone: nothing can be made there.
+  errno = 0;
+  EXPECT_FALSE(ReplaceFileHead(root_ + "/Gone/Bellcast.CFG", "x"));
+  EXPECT_EQ(errno, ENOENT);
+}
+
+}  // namespace
