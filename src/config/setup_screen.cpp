@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "config/config_file.h"
+#include "config/edit_macros.h"
 #include "config/field_editor.h"
 #include "config/mode_strings.h"
 #include "config/setup_keys.h"
@@ -203,7 +204,9 @@ void EditLetterEntry(const SetupEntry& e, SetupPassRecord& pass) {
       SwapMethodMenu();
       return;
     case Store::Macros:
-      // The macro screen is reached from here once it is part of the program.
+      EditMacros();
+      pass.Page = 2;
+      pass.Key = ' ';
       return;
     case Store::Command:
     case Store::ProtocolPath:

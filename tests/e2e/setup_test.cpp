@@ -27,7 +27,7 @@ constexpr std::size_t kProtocolPath = 0, kZmodem = 256, kYmodem = 512, kXmodem =
                       kEveryTime = 1896, kAuthor = 1897, kEditorCommand = 1934, kDropFile = 2190,
                       kEditorTitle = 2191, kBoardName = 2232, kSysopName = 2313, kSysopAlias = 2350,
                       kUseRealNames = 2387, kTabSize = 2388, kSpecialAcs = 2389, kGiveUp = 2420,
-                      kEditorColor = 2421, kModeStrings = 3446;
+                      kEditorColor = 2421, kMacros = 2422, kModeStrings = 3446;
 
 // A length-prefixed string written into a record; the bytes behind it stay.
 void PutText(std::string& record, std::size_t offset, const std::string& text) {
@@ -423,6 +423,33 @@ TEST_F(SetupTest, TheMenus) {
   const std::string saved = board_.ReadFile("Bellcast.CFG");
   EXPECT_EQ(saved[kDropFile], 0);
   EXPECT_EQ(saved[kSwapMethod], 2);
+}
+
+TEST_F(SetupTest, TheMacroScreenSavesWhenItIsLeft) {
+  Session run(SetupRun());
+  ASSERT_TRUE(run.WaitForText("Please enter a selection"));
+  run.Send("9]m");
+  ASSERT_TRUE(run.WaitForText("Macro Definitions"));
+  Settle(run);
+  EXPECT_TRUE(run.Term().Contains(" 2.  Ctrl-E: Default macro.")) << run.Transcript();
+  run.Send("2");
+  ASSERT_TRUE(run.WaitForText("Please enter the macro below"));
+  run.Send("Hello there\r");
+  Settle(run);
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForText("Page 2 of 2")) << "back on page 2";
+  Settle(run);
+  // Written at once, with SETUP's own change made before.
+  std::string expected = fresh_;
+  expected[kClearScreen] = 0;
+  PutText(expected, kMacros + 256, "Hello there");
+  std::string saved = board_.ReadFile("Bellcast.CFG");
+  EXPECT_TRUE(saved == expected) << FirstDifference(saved, expected);
+  run.Send("Q");
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  saved = board_.ReadFile("Bellcast.CFG");
+  EXPECT_TRUE(saved == expected) << FirstDifference(saved, expected);
 }
 
 TEST_F(SetupTest, TheStringUtility) {
