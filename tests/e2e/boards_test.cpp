@@ -446,6 +446,33 @@ TEST_F(BoardsTest, Utf8CallerWithSlashU) {
   EXPECT_EQ(run.Output().find("├⌐"), std::string::npos) << run.Transcript();
 }
 
+// /U in the line editor: "é" typed in UTF-8 is stored as the CP437 byte 0x82
+// and echoed back to the caller as "é".
+TEST_F(BoardsTest, Utf8CallerPostsAnAccentedLetter) {
+  e2e::DoorSysCaller joe = Joe();
+  joe.Security = 255;
+  board_.WriteDoorSys(joe);
+  RunOptions o = Caller({"POST", "/U", "/T:\"Caf\"", "/S:s20", "/K:3", "/D:0", "/A:N", "/E:N"});
+  o.remote_caller = false;
+  Session run(o);
+  ASSERT_TRUE(run.WaitForText("Please enter your news message."));
+  run.Send("Café\r");
+  ASSERT_TRUE(run.WaitForText("Café"));
+  run.Send("/");
+  ASSERT_TRUE(run.WaitForText("News Command"));
+  run.Send("s");
+  ASSERT_TRUE(run.WaitForText("Save this news message?"));
+  run.Send("\r");
+  ASSERT_TRUE(run.WaitForText("Would you like to post another news item?"));
+  run.Send("n");
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  const std::string text = board_.ReadFile("BELLCAST.DAT");
+  EXPECT_NE(text.find("Caf\x82\r\n"), std::string::npos) << e2e::EscapeBytes(text);
+  const size_t fault = FirstUtf8Fault(run.Output());
+  EXPECT_EQ(fault, std::string::npos) << "invalid UTF-8 at " << fault << "\n" << run.Transcript();
+}
+
 // Without /U every byte stays CP437, as before.
 TEST_F(BoardsTest, WithoutSlashUTheLineStaysCp437) {
   board_.WriteDoorSys(Joe());
