@@ -360,4 +360,247 @@ TEST_F(EditModeTest, TheShellRunsLocallyAndIsRefusedRemotely) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// The text of an item: E opens the line editor on it, S saves (rebuilding both
+// files), A abandons.
+
+class EditTextTest : public EditModeTest {
+ protected:
+  // E on the item shown; the line editor is ready for typing.
+  static ::testing::AssertionResult OpenEditor(Session& run) {
+    run.Send("e");
+    if (auto r = run.WaitForBytes("Retrieving Message."); !r) return r;
+    return run.WaitForText("Edit mode:");
+  }
+  static ::testing::AssertionResult Command(Session& run, const std::string& key) {
+    if (auto r = run.WaitForQuiet(Ms{100}); !r) return r;
+    run.Send("/");
+    if (auto r = run.WaitForText("News Command"); !r) return r;
+    run.Send(key);
+    return run.WaitForQuiet(Ms{100});
+  }
+  // Clears the message and types the lines.
+  static ::testing::AssertionResult Retype(Session& run, const std::vector<std::string>& lines) {
+    if (auto r = Command(run, "c"); !r) return r;
+    if (auto r = run.WaitForText("Clear news and restart news item?"); !r) return r;
+    run.Send("y");
+    if (auto r = run.WaitForText("News item cleared ... Continue."); !r) return r;
+    for (const std::string& line : lines) run.Send(line + "\r");
+    return run.WaitForQuiet(Ms{100});
+  }
+  // S, yes, and the answer to the update-date question; the item screen is back.
+  static ::testing::AssertionResult Save(Session& run, const std::string& update_date = "n") {
+    if (auto r = Command(run, "s"); !r) return r;
+    if (auto r = run.WaitForText("Save this news message?"); !r) return r;
+    run.Send("\r");
+    if (auto r = run.WaitForText("Update news posted time and date?"); !r) return r;
+    run.Send(update_date);
+    return run.WaitForQuiet(Ms{150});
+  }
+  std::vector<std::string> DatLines() {
+    const std::string text = board_.ReadFile("BELLCAST.DAT");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find("\r\n", at);
+      lines.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    return lines;
+  }
+  uint16_t FirstLine(int position) {
+    const std::string r = RecordAt(position);
+    return static_cast<uint16_t>(static_cast<unsigned char>(r[151]) |
+                                 (static_cast<unsigned char>(r[152]) << 8));
+  }
+  int Stored(int position) { return static_cast<unsigned char>(RecordAt(position)[153]); }
+  void ExpectLayout(const std::vector<std::vector<std::string>>& texts) {
+    std::vector<std::string> all;
+    uint16_t first = 0;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      EXPECT_EQ(FirstLine(static_cast<int>(k)), first) << "record " << k;
+      EXPECT_EQ(Stored(static_cast<int>(k)), static_cast<int>(texts[k].size())) << "record " << k;
+      first = static_cast<uint16_t>(first + texts[k].size());
+      all.insert(all.end(), texts[k].begin(), texts[k].end());
+    }
+    EXPECT_EQ(DatLines(), all);
+    EXPECT_EQ(board_.ReadFile("BELLCAST.IDX").size(), texts.size() * 154);
+  }
+  // No rebuild file, work file or swap file is left in the board folder.
+  void ExpectNoLeftovers() {
+    for (const std::string& name : board_.List()) {
+      EXPECT_EQ(name.find("BCAST"), std::string::npos) << name;
+      EXPECT_EQ(name.find(".TMP"), std::string::npos) << name;
+      EXPECT_EQ(name.find(".SWP"), std::string::npos) << name;
+      EXPECT_NE(name, "MSGTMP.") << name;
+    }
+  }
+};
+
+// Item 2 of 3 (4, 5 and 6 lines) edited down to 2 lines: 12 lines, item 3
+// renumbered to line 6; the screen comes back with the new line count.
+TEST_F(EditTextTest, EditingTheMiddleItemRenumbersTheLaterOne) {
+  ThreeItems();
+  Session run(Local());
+  ASSERT_TRUE(ToFirstScreen(run));
+  ASSERT_TRUE(Key(run, "]"));
+  ASSERT_TRUE(OpenEditor(run));
+  ASSERT_TRUE(Retype(run, {"New one", "New |14two"}));
+  ASSERT_TRUE(Save(run));
+  ASSERT_TRUE(run.WaitForText("Enter Selection:"));
+  EXPECT_NE(run.Output().find("Cleaning and Ordering database."), std::string::npos)
+      << run.Transcript();
+  EXPECT_TRUE(run.Term().Contains("[2 of 3]")) << run.Transcript();
+  EXPECT_TRUE(run.Term().Contains("2 lines, Posted on: 03/07/96 at 09:05")) << run.Transcript();
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT").size(), Join(Lines("A", 4)).size() +
+                                                        Join({"New one", "New |14two"}).size() +
+                                                        Join(Lines("C", 6)).size());
+  ExpectLayout({Lines("A", 4), {"New one", "New |14two"}, Lines("C", 6)});
+  EXPECT_EQ(RecordAt(1)[149], 0) << "the deletion mark is gone";
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  ExpectLayout({Lines("A", 4), {"New one", "New |14two"}, Lines("C", 6)});
+  ExpectNoLeftovers();
+}
+
+TEST_F(EditTextTest, EditingTheLastItemChangesOnlyItsLines) {
+  ThreeItems();
+  const std::string first_two = RecordAt(0) + RecordAt(1);
+  Session run(Local());
+  ASSERT_TRUE(ToFirstScreen(run));
+  ASSERT_TRUE(Key(run, "["));
+  ASSERT_TRUE(OpenEditor(run));
+  ASSERT_TRUE(Retype(run, {"Last one", "Last two", "Last three"}));
+  ASSERT_TRUE(Save(run));
+  ASSERT_TRUE(run.WaitForText("Enter Selection:"));
+  ExpectLayout({Lines("A", 4), Lines("B", 5), {"Last one", "Last two", "Last three"}});
+  EXPECT_EQ(RecordAt(0) + RecordAt(1), first_two);
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForExit());
+  ExpectNoLeftovers();
+}
+
+// The update-date question answered yes stamps the date and time of the run
+// (03/07/96 09:05 under faketime is what the item already has; another day is used).
+TEST_F(EditTextTest, UpdatingTheDateStampsTodayAndNow) {
+  ThreeItems();
+  RunOptions o = Local();
+  o.binary = "/usr/bin/faketime";
+  o.args = {"1997-11-02 17:45:00", e2e::BinaryPath(), "EDIT", "/N", "/#:1"};
+  o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+  Session run(o);
+  ASSERT_TRUE(ToFirstScreen(run));
+  ASSERT_TRUE(OpenEditor(run));
+  ASSERT_TRUE(Retype(run, {"Dated"}));
+  ASSERT_TRUE(Save(run, "y"));
+  ASSERT_TRUE(run.WaitForText("Enter Selection:"));
+  EXPECT_NE(run.Output().find("Time and Date updated."), std::string::npos);
+  const std::string r = RecordAt(0);
+  EXPECT_EQ(r.substr(98, 9),
+            "\x08"
+            "11/02/97");
+  EXPECT_EQ(r.substr(107, 6),
+            "\x05"
+            "17:45");
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForExit());
+}
+
+// E then abort: the text file is untouched; the record loses its deletion mark.
+TEST_F(EditTextTest, AnAbortedEditLeavesTheTextAndClearsTheDeletionMark) {
+  ThreeItems();
+  const std::string text = board_.ReadFile("BELLCAST.DAT");
+  std::string expected = RecordAt(1);
+  expected[149] = 0;
+  Session run(Local());
+  ASSERT_TRUE(ToFirstScreen(run));
+  ASSERT_TRUE(Key(run, "]"));
+  ASSERT_TRUE(OpenEditor(run));
+  ASSERT_TRUE(Retype(run, {"Never stored"}));
+  ASSERT_TRUE(Command(run, "a"));
+  ASSERT_TRUE(run.WaitForText("Abort this news message?"));
+  run.Send("y");
+  ASSERT_TRUE(run.WaitForText("Enter Selection:"));
+  EXPECT_TRUE(run.Term().Contains("Marked Deleted?   : No")) << run.Transcript();
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), text);
+  EXPECT_EQ(RecordAt(1), expected);
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForExit());
+  ExpectNoLeftovers();
+}
+
+// Node 2 posts two items while node 1 sits in the editor on item 2; node 1's
+// save keeps every item whole and in order.
+TEST_F(EditTextTest, ItemsPostedMeanwhileOnAnotherNodeAreKept) {
+  ThreeItems();
+  Session run(Local());
+  ASSERT_TRUE(ToFirstScreen(run));
+  ASSERT_TRUE(Key(run, "]"));
+  ASSERT_TRUE(OpenEditor(run));
+  for (const char* title : {"Posted meanwhile", "Posted too"}) {
+    board_.WriteFile("item.txt", std::string(title) + " 1\r\n" + title + " 2\r\n");
+    RunOptions o;
+    o.args = {"ADD", "item.txt", "/T:\"" + std::string(title) + "\""};
+    o.cwd = board_.Path();
+    o.channel = Channel::Pipe;
+    Session add(o);
+    ASSERT_TRUE(add.WaitForExit());
+    ASSERT_EQ(add.ExitCode(), 0) << add.Transcript();
+  }
+  ASSERT_TRUE(Retype(run, {"Edited"}));
+  ASSERT_TRUE(Save(run));
+  ASSERT_TRUE(run.WaitForText("Enter Selection:"));
+  ExpectLayout({Lines("A", 4),
+                {"Edited"},
+                Lines("C", 6),
+                {"Posted meanwhile 1", "Posted meanwhile 2"},
+                {"Posted too 1", "Posted too 2"}});
+  EXPECT_EQ(Title(RecordAt(3)), "Posted meanwhile");
+  EXPECT_EQ(Title(RecordAt(4)), "Posted too");
+  EXPECT_TRUE(run.Term().Contains("[2 of 5]")) << run.Transcript();
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForExit());
+  ExpectNoLeftovers();
+}
+
+// Node 2 packs while node 1 sits in the editor: the positions may hold other
+// items now, so node 1's save is refused with its notice, nothing is written,
+// and the text stays in the editor (here it is then abandoned).
+TEST_F(EditTextTest, APackMeanwhileOnAnotherNodeRefusesTheSave) {
+  ThreeItems();  // item 2 is marked deleted: the pack removes it
+  Session run(Local());
+  ASSERT_TRUE(ToFirstScreen(run));
+  ASSERT_TRUE(Key(run, "["));  // item 3
+  ASSERT_TRUE(OpenEditor(run));
+  RunOptions o;
+  o.args = {"PACK"};
+  o.cwd = board_.Path();
+  o.channel = Channel::Pipe;
+  Session pack(o);
+  ASSERT_TRUE(pack.WaitForExit());
+  ASSERT_EQ(pack.ExitCode(), 0) << pack.Transcript();
+  const std::string index = board_.ReadFile("BELLCAST.IDX"), text = board_.ReadFile("BELLCAST.DAT");
+  ASSERT_EQ(index.size(), 2 * 154u);
+  ASSERT_TRUE(Retype(run, {"Too late"}));
+  ASSERT_TRUE(Save(run));
+  ASSERT_TRUE(
+      run.WaitForText("This item was changed or moved by another node.  Nothing was saved."))
+      << run.Transcript();
+  EXPECT_EQ(board_.ReadFile("BELLCAST.IDX"), index);
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), text);
+  // Still in the editor with the text: abandon it; the menu reads the packed files.
+  ASSERT_TRUE(Command(run, "a"));
+  ASSERT_TRUE(run.WaitForText("Abort this news message?"));
+  run.Send("y");
+  ASSERT_TRUE(run.WaitForText("Enter Selection:"));
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForText("Press any key")) << "the menu tells of the other node's change";
+  ASSERT_TRUE(Key(run, " "));
+  EXPECT_TRUE(run.Term().Contains("[2 of 2]")) << run.Transcript();
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), text);
+  ExpectLayout({Lines("A", 4), Lines("C", 6)});
+}
+
 }  // namespace
