@@ -356,4 +356,102 @@ TEST_F(PostTest, HangUpEndsARemoteCallWithoutSaving) {
   EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), "");
 }
 
+TEST_F(PostTest, TheMacroScreenChangesAMacroThatCtrlDThenTypes) {
+  std::vector<std::string> args(std::begin(kAllSwitches), std::end(kAllSwitches));
+  Session run(Local(args));
+  ASSERT_TRUE(run.WaitForText("Please enter your news message."));
+  Command(run, "e");
+  ASSERT_TRUE(run.WaitForText("Macro Modification :"));
+  EXPECT_TRUE(e2e::RowsShow(
+      run.Term(), 1,
+      {"|08─────═══════════════════════──────────────────────────────────────"
+       "────────────",
+       "|15      Macro Definitions",
+       "|08─────═══════════════════════──────────────────────────────────────"
+       "────────────",
+       " |151.  |10Ctrl-D|02: |15Default macro.", " |152.  |10Ctrl-E|02: |15Default macro.",
+       " |153.  |10Ctrl-F|02: |15Default macro.", " |154.  |10Ctrl-R|02: |15Default macro."}))
+      << run.Transcript();
+  run.Send("2");
+  ASSERT_TRUE(run.WaitForText("Please enter the macro below"));
+  run.Send("\r");  // an empty answer keeps the macro
+  run.Send("1Hello macro\r");
+  ASSERT_TRUE(run.WaitForText("Ctrl-D: Hello macro"));
+  EXPECT_TRUE(run.Term().Contains("Ctrl-E: Default macro."));
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForText("Continue..."));
+  const std::string config = board_.ReadFile("Bellcast.CFG");
+  ASSERT_GE(config.size(), 2422u + 256u);
+  EXPECT_EQ(config.substr(2422, 12), "\x0bHello macro");
+  run.Send("\x04\r");
+  SaveAndEnd(run);
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), "Hello macro\r\n");
+}
+
+// Title answers: a title is taken at once; a single space offers "(Untitled)"
+// (Y leaves the title empty, Enter asks again); an empty line asks whether to
+// abort the posting.
+TEST_F(PostTest, TheTitlePromptOffersUntitledAndAbort) {
+  std::vector<std::string> rest(std::begin(kAllSwitches) + 2, std::end(kAllSwitches));
+  {
+    Session run(Local(rest));
+    ASSERT_TRUE(run.WaitForText("Enter the title of this news article"));
+    run.Send(" \r");
+    ASSERT_TRUE(run.WaitForText("Would you like to leave this news article (Untitled)? [No]:"));
+    run.Send("\r");
+    ASSERT_TRUE(run.WaitForText("No"));
+    ASSERT_TRUE(run.WaitForQuiet());
+    run.Send(" \r");
+    ASSERT_TRUE(run.WaitForQuiet());
+    run.Send("y");
+    ASSERT_TRUE(run.WaitForText("Please enter your news message."));
+    run.Send("Text\r");
+    SaveAndEnd(run);
+    const std::vector<IndexRecord> records = Records(board_.ReadFile("BELLCAST.IDX"));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Title, "");
+  }
+  Session run(Local(rest));
+  ASSERT_TRUE(run.WaitForText("Enter the title of this news article"));
+  run.Send("\r");
+  ASSERT_TRUE(run.WaitForText("Abort this news message? [No]:"));
+  run.Send("y");
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_TRUE(run.Term().Contains("News Input Aborted.")) << run.Transcript();
+  EXPECT_EQ(Records(board_.ReadFile("BELLCAST.IDX")).size(), 1u);
+}
+
+// A database whose next item would start beyond line 65535 takes no new item:
+// the poster is told so and is back in the editor with the text intact.
+TEST_F(PostTest, AFullDatabaseRefusesTheSaveAndKeepsTheText) {
+  std::string index, text;
+  for (int k = 0; k < 328; ++k) {
+    std::string r(154, '\0');
+    r[0] = 4;
+    r.replace(1, 4, "Full");
+    r[146] = r[153] = static_cast<char>(200);
+    const int first = k * 200;
+    r[151] = static_cast<char>(first & 0xFF);
+    r[152] = static_cast<char>(first >> 8);
+    index += r;
+  }
+  for (int i = 0; i < 328 * 200; ++i) text += "x\r\n";
+  board_.WriteFile("BELLCAST.IDX", index);
+  board_.WriteFile("BELLCAST.DAT", text);
+  std::vector<std::string> args(std::begin(kAllSwitches), std::end(kAllSwitches));
+  Session run(Local(args));
+  ASSERT_TRUE(run.WaitForText("Please enter your news message."));
+  run.Send("Kept line\r");
+  Command(run, "s");
+  ASSERT_TRUE(run.WaitForText("Save this news message?"));
+  run.Send("y");
+  ASSERT_TRUE(run.WaitForText("The news database is full"));
+  Command(run, "l");
+  ASSERT_TRUE(run.WaitForText("List message with line numbers?"));
+  run.Send("y");
+  ASSERT_TRUE(run.WaitForText("1: Kept line"));
+  EXPECT_EQ(board_.ReadFile("BELLCAST.IDX"), index);
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT").size(), text.size());
+}
+
 }  // namespace
