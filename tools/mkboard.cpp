@@ -17,11 +17,16 @@
 //   SCHEME.DAT    record 0 "Default" and record 1 "Greens", distinct ^0..^9 colours
 //   STRING.DAT    record 0 with the pause prompt "^4[^5Pause^4] |15Press any key |07"
 //
+// With --news ITEMS LINES [DELETED] it also writes a news database BELLCAST.IDX
+// and BELLCAST.DAT of ITEMS items of LINES lines each (the benchmarks' boards),
+// every DELETED-th item marked deleted (none when 0 or missing).
+//
 // The records go through the same encoders the program reads them with.
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +34,7 @@
 #include <vector>
 
 #include "state/board_records.h"
+#include "state/news_item.h"
 #include "state/record_io.h"
 
 namespace {
@@ -48,7 +54,9 @@ const char kUsage[] =
     "    4 ASCII ANNE  \"Anne Ascii\"    sl 100 dsl 80  flags J N   AR CD   sex F page 40\n"
     "                  first 02/02/94 last 11/30/96 5 min, scheme 9 (none such)\n"
     "  SCHEME.DAT    record 0 \"Default\", record 1 \"Greens\"\n"
-    "  STRING.DAT    pause prompt \"^4[^5Pause^4] |15Press any key |07\"\n";
+    "  STRING.DAT    pause prompt \"^4[^5Pause^4] |15Press any key |07\"\n"
+    "bellcast-mkboard FOLDER --news ITEMS LINES [DELETED] also writes BELLCAST.IDX and\n"
+    "BELLCAST.DAT: ITEMS items of LINES lines, every DELETED-th one marked deleted.\n";
 
 struct SampleUser {
   const char* Handle;
@@ -105,10 +113,39 @@ SchemeRecordData Scheme(const char* description, const std::array<uint8_t, 10>& 
   return scheme;
 }
 
+// A news database of `items` items of `lines` lines each, every `deleted`-th
+// one marked deleted; the text lines carry colour codes and placeholders as
+// real items do.
+bool WriteNewsDatabase(const std::filesystem::path& folder, int items, int lines, int deleted) {
+  std::vector<uint8_t> index;
+  std::string text;
+  for (int k = 0; k < items; ++k) {
+    NewsItemRecord item;
+    item.Title = "News item number " + std::to_string(k + 1);
+    item.Author = "THE SYSOP";
+    item.PostDate = "06/20/95";
+    item.PostTime = "10:30";
+    item.ReadAcs = k % 10 == 9 ? "S200" : "S10";  // one in ten is not for most callers
+    item.Abortable = k % 2 == 0;
+    item.Deleted = deleted > 0 && k % deleted == deleted - 1;
+    item.FirstLine = static_cast<uint16_t>(k * lines);
+    item.LineCount = item.StoredLines = static_cast<uint8_t>(lines);
+    Append(index, EncodeNewsItem(item));
+    for (int l = 0; l < lines; ++l)
+      text += "|1" + std::to_string(l % 6) + "Line " + std::to_string(l + 1) +
+              (l == 0 ? " for [NAME] on node [NODE]" : "") +
+              ": |07the quick brown fox jumps over the lazy dog, again and again and again\r\n";
+  }
+  if (!WriteFile(folder / "BELLCAST.IDX", index)) return false;
+  return WriteFile(folder / "BELLCAST.DAT", std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+  const bool news = argc >= 5 && argc <= 6 && std::strcmp(argv[2], "--news") == 0;
+  if ((argc != 2 && !news) || std::strcmp(argv[1], "--help") == 0 ||
+      std::strcmp(argv[1], "-h") == 0) {
     std::fputs(kUsage, argc == 2 ? stdout : stderr);
     return argc == 2 ? 0 : 1;
   }
@@ -187,5 +224,14 @@ int main(int argc, char** argv) {
   Append(bytes, EncodeStringRecord(strings));
   if (!WriteFile(folder / "STRING.DAT", bytes)) return 1;
   std::printf("  pause prompt %s\n", strings.PausePrompt.c_str());
+  if (news) {
+    const int items = std::atoi(argv[3]), lines = std::atoi(argv[4]);
+    const int deleted = argc == 6 ? std::atoi(argv[5]) : 0;
+    if (items < 0 || lines < 0 || lines > 200 || static_cast<long>(items) * lines > 65535 + 200) {
+      std::fprintf(stderr, "bellcast-mkboard: at most 200 lines an item and 65,535 lines\n");
+      return 1;
+    }
+    if (!WriteNewsDatabase(folder, items, lines, deleted)) return 1;
+  }
   return 0;
 }

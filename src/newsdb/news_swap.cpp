@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/ending.h"
 #include "platform/files.h"
+#include "state/run_state.h"
 #include "terminal/pipe_output.h"
 #include "terminal/text.h"
 
@@ -101,17 +102,22 @@ void BeginRebuild(NewsRebuildRecord& r) {
 }
 
 void RebuildAddText(NewsRebuildRecord& r, std::string_view bytes, int32_t lines) {
-  if (r.TextOut.size() + bytes.size() > kRebuildBlock) {
-    if (r.TextOut.empty() && bytes.size() >= kRebuildBlock) {
-      WriteAllAt(r.TextFd, r.TextBytes, bytes, r.TextScratch);
-      r.TextBytes += static_cast<int64_t>(bytes.size());
-      r.Lines += lines;
-      return;
-    }
+  r.Lines += lines;
+  if (r.TextOut.size() + bytes.size() > kRebuildBlock)
     WriteOut(r.TextFd, r.TextBytes, r.TextOut, r.TextScratch);
+  if (r.TextOut.empty() && bytes.size() >= kRebuildBlock / 2) {
+    // A long piece goes out as it is, without a copy through the buffer.
+    WriteAllAt(r.TextFd, r.TextBytes, bytes, r.TextScratch);
+    r.TextBytes += static_cast<int64_t>(bytes.size());
+    return;
   }
   r.TextOut.append(bytes);
-  r.Lines += lines;
+}
+
+void RebuildCopyLines(NewsRebuildRecord& r, TextLineReader& reader, int32_t first, int32_t count) {
+  CopyLineRunTo(reader, first, count, TextFileName,
+                [&r](std::string_view piece) { RebuildAddText(r, piece, 0); });
+  r.Lines += count;
 }
 
 void RebuildTextAdded(NewsRebuildRecord& r, int32_t lines) {

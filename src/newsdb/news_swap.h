@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "newsdb/text_lines.h"
 #include "state/news_item.h"
 
 struct FileMove {
@@ -50,8 +51,13 @@ inline constexpr std::size_t kRebuildBlock = 64 * 1024;
 // finishes a pending swap, removes leftovers of killed runs and creates the two
 // scratch files.
 void BeginRebuild(NewsRebuildRecord& rebuild);
-// Adds `lines` whole text lines (CR LF after each) to the new text file.
+// Adds `lines` whole text lines (CR LF after each) to the new text file; a
+// piece of half a block or more is written straight from where it is.
 void RebuildAddText(NewsRebuildRecord& rebuild, std::string_view bytes, int32_t lines);
+// Adds the old text file's lines first .. first + count - 1 (CopyLineRunTo),
+// in spans as long as the reader's block.
+void RebuildCopyLines(NewsRebuildRecord& rebuild, TextLineReader& reader, int32_t first,
+                      int32_t count);
 // Counts `lines` whole lines the caller has appended to rebuild.TextOut itself
 // (CopyLineRun writes there directly) and writes the buffer out when full.
 void RebuildTextAdded(NewsRebuildRecord& rebuild, int32_t lines);

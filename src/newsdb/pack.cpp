@@ -133,10 +133,18 @@ bool PackNewsDatabaseOn(std::string_view today_mmddyy) {
   if (old_text < 0) FatalIoError(errno, TextFileName);
   TextLineReader reader;
   StartTextLines(reader, old_text);
+  // The text of kept items whose runs follow one another in the old file is
+  // copied as one run (in a sound database, everything between two deleted
+  // items), so that it goes out in whole blocks.
+  int32_t run_first = 0, run_lines = 0;
+  const auto copy_run = [&] {
+    if (run_lines > 0) RebuildCopyLines(rebuild, reader, run_first, run_lines);
+    run_lines = 0;
+  };
   std::string block;
   int32_t removed = 0;
-  bool marked = false;
-  for (int32_t first = 0; first < records; first += kRecordsPerBlock) {
+  bool marked = false, too_long = false;
+  for (int32_t first = 0; first < records && !too_long; first += kRecordsPerBlock) {
     const int32_t count = std::min(kRecordsPerBlock, records - first);
     ReadBlock(index, first, count, block);
     for (int32_t i = 0; i < count; ++i) {
@@ -149,23 +157,30 @@ bool PackNewsDatabaseOn(std::string_view today_mmddyy) {
         ++removed;
         continue;
       }
-      if (rebuild.Lines > kLastFirstLine) {
-        AbandonRebuild(rebuild);
-        CloseFd(old_text);
-        if (marked) SyncFile(index, IndexFileName);
-        CloseFd(index);
-        ShowPackTooLong();
-        LocalTextColor(7);
-        return true;
+      const int32_t new_first = rebuild.Lines + run_lines;
+      if (new_first > kLastFirstLine) {
+        too_long = true;
+        break;
       }
-      const int32_t lines = bytes[kStoredLines];
-      CopyLineRun(reader, GetU16(bytes, kFirstLine), lines, rebuild.TextOut, TextFileName);
-      RebuildTextAdded(rebuild, lines);
+      const int32_t old_first = GetU16(bytes, kFirstLine), lines = bytes[kStoredLines];
+      if (run_lines > 0 && old_first != run_first + run_lines) copy_run();
+      if (run_lines == 0) run_first = old_first;
+      run_lines += lines;
       bytes[kDeleted] = 0;
-      PutU16(bytes, kFirstLine, static_cast<uint16_t>(rebuild.Lines - lines));
+      PutU16(bytes, kFirstLine, static_cast<uint16_t>(new_first));
       RebuildAddRecord(rebuild, bytes);
     }
   }
+  if (too_long) {
+    AbandonRebuild(rebuild);
+    CloseFd(old_text);
+    if (marked) SyncFile(index, IndexFileName);
+    CloseFd(index);
+    ShowPackTooLong();
+    LocalTextColor(7);
+    return true;
+  }
+  copy_run();
   if (marked) SyncFile(index, IndexFileName);
 
   // Step 7.

@@ -127,7 +127,8 @@ std::vector<std::string> RegularFileNames(const std::string& folder) {
   if (dir == nullptr) return names;
   while (const dirent* entry = readdir(dir)) {
     struct stat st {};
-    const std::string path = (folder.empty() ? std::string() : folder) + entry->d_name;
+    std::string path = folder;
+    path.append(entry->d_name);
     if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.emplace_back(entry->d_name);
   }
   closedir(dir);

@@ -1,0 +1,504 @@
+// The speed and memory figures of the program's own runs, each measured
+// against its floor in the same run. Every figure is a whole run of the
+// program (posix_spawn of the binary, its CPU time and peak memory taken
+// from wait4), set side by side with a floor that is also a process of its
+// own (this program, exec'd again in a floor mode), the two run in turn,
+// medians of --runs runs each:
+//
+//   PACK          a full database (327 items of 200 lines, 65,400 lines), with
+//                 nothing to remove and with every tenth item deleted, and the
+//                 /Z quick pack in front of a logon READ; the floor copies the
+//                 same two files with the same 64 KiB reads and writes and the
+//                 same seven fsync calls. Aim: 1.5 times the floor's CPU and
+//                 wall time.
+//   READ /I       2,000 items of 20 lines to a remote caller on a socket whose
+//                 answers (a blank at each pause, Enter at each item's prompt)
+//                 are sent as soon as the prompt is seen; VIEW lists the same
+//                 2,000 items and quits. The floor reads both files once, each
+//                 record decoded and each line split. Aim: 5 times the floor.
+//   memory        peak resident memory of PACK, READ, VIEW, OUTPUT and ADD on
+//                 a database of 1,000 lines and on one of 65,000 lines. Aim:
+//                 the two differ by less than 1 MB.
+//
+// One line per figure: what, program, floor, ratio, aim, met or not.
+//
+//   speed_bench [--runs N] [--bellcast PATH] [--mkboard PATH] [--keep]
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "newsdb/text_lines.h"
+#include "state/news_item.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kBlock = 64 * 1024;  // the program's read and write size
+
+// ---------------------------------------------------------------------------
+// Floors (run as child processes: this binary with a floor word first)
+
+void Die(const char* what) {
+  std::perror(what);
+  std::exit(2);
+}
+
+// Copies from -> to in blocks of kBlock bytes; the new file is flushed.
+void CopyInBlocks(const std::string& from, const std::string& to) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (in < 0 || out < 0) Die("floor-copy open");
+  std::vector<char> buffer(kBlock);
+  off_t at = 0;
+  for (;;) {
+    const ssize_t n = pread(in, buffer.data(), buffer.size(), at);
+    if (n < 0) Die("floor-copy read");
+    if (n == 0) break;
+    if (pwrite(out, buffer.data(), static_cast<std::size_t>(n), at) != n) Die("floor-copy write");
+    at += n;
+  }
+  if (fsync(out) != 0) Die("floor-copy fsync");
+  close(in);
+  close(out);
+}
+
+// The floor of a pack: both files copied into the folder, each flushed, then
+// the folder flushed five times (a pack flushes its two new files, its commit
+// note and the folder four times: seven fsync calls in all).
+int FloorCopy(const std::string& index, const std::string& text, const std::string& folder) {
+  CopyInBlocks(index, folder + "/COPY.IDX");
+  CopyInBlocks(text, folder + "/COPY.DAT");
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) Die("floor-copy folder");
+  for (int i = 0; i < 5; ++i) fsync(dir);
+  close(dir);
+  return 0;
+}
+
+// The floor of the reader: both files read once, every record decoded, every
+// line split off (as the reader's own line reader does it).
+int FloorRead(const std::string& index, const std::string& text) {
+  const int in = open(index.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) Die("floor-read index");
+  std::vector<char> buffer(kBlock / kNewsItemSize * kNewsItemSize);
+  off_t at = 0;
+  long records = 0, title_bytes = 0;
+  for (;;) {
+    const ssize_t n = pread(in, buffer.data(), buffer.size(), at);
+    if (n <= 0) break;
+    at += n;
+    for (ssize_t k = 0; k + static_cast<ssize_t>(kNewsItemSize) <= n;
+         k += static_cast<ssize_t>(kNewsItemSize)) {
+      NewsItemBytes bytes{};
+      std::memcpy(bytes.data(), buffer.data() + k, kNewsItemSize);
+      title_bytes += static_cast<long>(DecodeNewsItem(bytes).Title.size());
+      ++records;
+    }
+  }
+  close(in);
+  const int fd = open(text.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Die("floor-read text");
+  TextLineReader reader;
+  StartTextLines(reader, fd);
+  std::string line;
+  long lines = 0, bytes = 0;
+  while (ReadTextLine(reader, line, text)) {
+    ++lines;
+    bytes += static_cast<long>(line.size());
+  }
+  close(fd);
+  return records + lines + title_bytes + bytes < 0 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Running a child and measuring it
+
+struct Sample {
+  double CpuMs = 0;
+  double WallMs = 0;
+  long MaxRssKb = 0;
+  int Status = 0;
+};
+
+double NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// A remote caller on a socket: drains the line and answers every prompt.
+class Caller {
+ public:
+  explicit Caller(int fd) : fd_(fd), thread_([this] { Answer(); }) {}
+  ~Caller() { thread_.join(); }
+
+ private:
+  void Answer() {
+    std::string tail;
+    std::vector<char> buf(65536);
+    for (;;) {
+      const ssize_t n = read(fd_, buf.data(), buf.size());
+      if (n <= 0) return;
+      const std::string seen = tail + std::string(buf.data(), static_cast<std::size_t>(n));
+      std::string answer;
+      for (std::size_t at = 0; (at = seen.find("Press any key", at)) != std::string::npos; at += 13)
+        answer += ' ';
+      for (std::size_t at = 0; (at = seen.find("Help", at)) != std::string::npos; at += 4)
+        answer += '\r';
+      if (seen.find("Select news item?") != std::string::npos) answer += "Q\r";
+      if (!answer.empty() && write(fd_, answer.data(), answer.size()) < 0) return;
+      tail = seen.substr(seen.size() > 20 ? seen.size() - 20 : 0);
+    }
+  }
+  int fd_;
+  std::thread thread_;
+};
+
+// Runs argv in folder; with `door`, stdin and stdout are a socket to a Caller.
+// Called in a helper process of its own (see Run), so that the child's peak
+// memory is not this benchmark's: a spawned child starts with its parent's
+// resident memory as its own peak.
+Sample RunHere(const std::vector<std::string>& argv, const std::string& folder, bool door) {
+  int fds[2] = {-1, -1};
+  if (door && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) Die("socketpair");
+  Sample sample;
+  // posix_spawn (a vfork underneath): the child never holds a copy of this
+  // process's memory, so its peak resident memory is its own.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_RDWR, 0);
+  if (door) {
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  }
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const double start = NowMs();
+  pid_t pid = -1;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) Die("posix_spawn");
+  posix_spawn_file_actions_destroy(&actions);
+  {
+    std::unique_ptr<Caller> caller;
+    if (door) {
+      close(fds[0]);
+      caller = std::make_unique<Caller>(fds[1]);
+    }
+    rusage usage{};
+    int status = 0;
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    sample.WallMs = NowMs() - start;
+    sample.CpuMs = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    sample.MaxRssKb = usage.ru_maxrss;
+    sample.Status = status;
+    if (door) shutdown(fds[1], SHUT_RDWR);
+  }
+  if (door) close(fds[1]);
+  return sample;
+}
+
+std::string g_self;  // this program, for the helper and the floors
+
+// Runs argv in folder through a fresh helper process ("speed_bench run"),
+// which measures it and reports on a pipe.
+Sample Run(const std::vector<std::string>& argv, const std::string& folder, bool door) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) Die("pipe");
+  std::vector<std::string> helper{g_self, "run", folder, door ? "1" : "0"};
+  helper.insert(helper.end(), argv.begin(), argv.end());
+  std::vector<char*> args;
+  for (const std::string& a : helper) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) Die("posix_spawn");
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string report;
+  char buf[256];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+    report.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Sample sample;
+  std::istringstream in(report);
+  in >> sample.CpuMs >> sample.WallMs >> sample.MaxRssKb >> sample.Status;
+  return sample;
+}
+
+int RunHelper(int argc, char** argv) {
+  const std::string folder = argv[2];
+  const bool door = std::strcmp(argv[3], "1") == 0;
+  const std::vector<std::string> program(argv + 4, argv + argc);
+  const Sample s = RunHere(program, folder, door);
+  std::printf("%.4f %.4f %ld %d\n", s.CpuMs, s.WallMs, s.MaxRssKb, s.Status);
+  return 0;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// ---------------------------------------------------------------------------
+// Boards
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// A remote caller, user 2 of the sample board, last call on `last_call`.
+std::string DoorSys(const char* last_call) {
+  // clang-format off
+  const char* lines[] = {
+      "COM1:", "38400", "8", "1", "38400", "Y", "N", "Y", "Y", "Joe Caller",
+      "Springfield, USA", "555-555-0100", "555-555-0101", "", "50", "42", last_call, "3600",
+      "60", "GR", "24", "N", "1,2,3,4,5,6,7", "1", "12/31/99", "2", "Z", "0", "0", "0", "9999",
+      "01/01/70", "C:\\RG\\DATA", "C:\\RG\\DATA", "Sysop", "JOE CALLER", "00:00", "Y", "N",
+      "Y", "7", "0", "01/01/95", "12:00", "11:00", "99", "0", "0", "0", "", "0", "0"};
+  // clang-format on
+  std::string text;
+  for (const char* line : lines) text += std::string(line) + "\r\n";
+  return text;
+}
+
+// A sample board with a news database; the pristine files are kept so that
+// every run starts from the same database.
+struct Board {
+  std::string Folder;
+  std::string Index, Text;
+  void Restore() const {
+    for (const auto& entry : fs::directory_iterator(Folder)) {
+      const std::string name = entry.path().filename();
+      if (name.find(".TMP") != std::string::npos || name == "COPY.IDX" || name == "COPY.DAT" ||
+          name == "OUT.TXT")
+        fs::remove(entry.path());
+    }
+    WriteAll(Folder + "/BELLCAST.IDX", Index);
+    WriteAll(Folder + "/BELLCAST.DAT", Text);
+  }
+};
+
+// The caller's last call is 01/01/95 (every item is new) or, with `seen`,
+// 12/31/99 (nothing is new: a logon READ that finds nothing).
+Board MakeBoard(const std::string& mkboard, const std::string& folder, int items, int lines,
+                int deleted, bool seen = false) {
+  const std::string command = mkboard + " " + folder + " --news " + std::to_string(items) + " " +
+                              std::to_string(lines) + " " + std::to_string(deleted) + " >/dev/null";
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "speed_bench: %s failed\n", command.c_str());
+    std::exit(2);
+  }
+  WriteAll(folder + "/DOOR.SYS", DoorSys(seen ? "12/31/99" : "01/01/95"));
+  WriteAll(folder + "/POST.TXT", "A line posted by the benchmark.\r\nAnd a second one.\r\n");
+  return Board{folder, ReadAll(folder + "/BELLCAST.IDX"), ReadAll(folder + "/BELLCAST.DAT")};
+}
+
+// ---------------------------------------------------------------------------
+// Figures
+
+struct Figure {
+  std::string What;
+  std::string Unit;
+  double Program = 0, Floor = 0, Aim = 0;
+  bool RatioFigure = true;  // else a difference
+};
+
+void Print(const Figure& f) {
+  const double value =
+      f.RatioFigure ? (f.Floor > 0 ? f.Program / f.Floor : 0) : f.Program - f.Floor;
+  const bool met = value <= f.Aim;
+  if (f.RatioFigure) {
+    std::printf("%-44s program %9.2f %-2s  floor %9.2f %-2s  ratio %6.2f  aim <= %-5.2f %s\n",
+                f.What.c_str(), f.Program, f.Unit.c_str(), f.Floor, f.Unit.c_str(), value, f.Aim,
+                met ? "met" : "NOT MET");
+  } else {
+    std::printf(
+        "%-44s 65,000 lines %7.0f KB  1,000 lines %7.0f KB  diff %6.0f KB  aim < %-5.0f %s\n",
+        f.What.c_str(), f.Program, f.Floor, value, f.Aim, met ? "met" : "NOT MET");
+  }
+  std::fflush(stdout);
+}
+
+// Program and floor in turn, `runs` times each; CPU and wall medians.
+void Compare(const std::string& what, int runs, double aim, const std::function<void()>& prepare,
+             const std::function<Sample()>& program, const std::function<Sample()>& floor) {
+  std::vector<double> pc, pw, fc, fw;
+  for (int i = 0; i < runs; ++i) {
+    prepare();
+    const Sample p = program();
+    if (!WIFEXITED(p.Status) || WEXITSTATUS(p.Status) != 0)
+      std::fprintf(stderr, "speed_bench: %s: the program ended with status %d\n", what.c_str(),
+                   p.Status);
+    prepare();
+    const Sample f = floor();
+    pc.push_back(p.CpuMs);
+    pw.push_back(p.WallMs);
+    fc.push_back(f.CpuMs);
+    fw.push_back(f.WallMs);
+  }
+  Print({what + ", CPU", "ms", Median(pc), Median(fc), aim});
+  Print({what + ", wall", "ms", Median(pw), Median(fw), aim});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "floor-copy") == 0 && argc == 5)
+    return FloorCopy(argv[2], argv[3], argv[4]);
+  if (argc >= 2 && std::strcmp(argv[1], "floor-read") == 0 && argc == 4)
+    return FloorRead(argv[2], argv[3]);
+  if (argc >= 5 && std::strcmp(argv[1], "run") == 0) return RunHelper(argc, argv);
+
+  int runs = 11;
+  bool keep = false;
+  std::string bellcast = BELLCAST_BINARY, mkboard = BELLCAST_MKBOARD;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--bellcast" && i + 1 < argc) {
+      bellcast = argv[++i];
+    } else if (a == "--mkboard" && i + 1 < argc) {
+      mkboard = argv[++i];
+    } else if (a == "--keep") {
+      keep = true;
+    } else {
+      std::fprintf(stderr,
+                   "usage: speed_bench [--runs N] [--bellcast PATH] [--mkboard PATH] [--keep]\n");
+      return 2;
+    }
+  }
+  const std::string self = fs::canonical("/proc/self/exe");
+  g_self = self;
+  setenv("BELLCAST_DELAY_SCALE", "0", 1);  // no waits in the program's runs
+  char pattern[] = "/tmp/speed-bench-XXXXXX";
+  const std::string root = mkdtemp(pattern);
+  std::printf("speed_bench: %s, %d runs of each, medians (program and floor in turn)\n",
+              bellcast.c_str(), runs);
+
+  // PACK of a full database, with nothing to remove and with every tenth item deleted.
+  for (const int deleted : {0, 10}) {
+    const Board board =
+        MakeBoard(mkboard, root + "/pack" + std::to_string(deleted), 327, 200, deleted);
+    const std::string what =
+        std::string("PACK 327x200") + (deleted ? ", every 10th deleted" : ", nothing removed");
+    Compare(
+        what, runs, 1.5, [&] { board.Restore(); },
+        [&] {
+          return Run({bellcast, "PACK"}, board.Folder, false);
+        },
+        [&] {
+          return Run({self, "floor-copy", board.Folder + "/BELLCAST.IDX",
+                      board.Folder + "/BELLCAST.DAT", board.Folder},
+                     board.Folder, false);
+        });
+    if (deleted == 10) {
+      const Board seen = MakeBoard(mkboard, root + "/quick", 327, 200, deleted, true);
+      Compare(
+          "/Z quick pack + logon READ (nothing new)", runs, 1.5, [&] { seen.Restore(); },
+          [&] {
+            return Run({bellcast, "READ", "/Z"}, board.Folder, true);
+          },
+          [&] {
+            return Run({self, "floor-copy", board.Folder + "/BELLCAST.IDX",
+                        board.Folder + "/BELLCAST.DAT", board.Folder},
+                       board.Folder, false);
+          });
+    }
+  }
+
+  // READ /I and VIEW over 2,000 items of 20 lines.
+  {
+    const Board board = MakeBoard(mkboard, root + "/read", 2000, 20, 0);
+    const auto floor = [&] {
+      return Run(
+          {self, "floor-read", board.Folder + "/BELLCAST.IDX", board.Folder + "/BELLCAST.DAT"},
+          board.Folder, false);
+    };
+    Compare(
+        "READ /I 2000x20, remote caller", runs, 5.0, [] {},
+        [&] {
+          return Run({bellcast, "READ", "/I"}, board.Folder, true);
+        },
+        floor);
+    Compare(
+        "VIEW list of 2000 items, remote caller", runs, 5.0, [] {},
+        [&] {
+          return Run({bellcast, "VIEW"}, board.Folder, true);
+        },
+        floor);
+  }
+
+  // Peak memory on a small and a large database.
+  {
+    const Board small = MakeBoard(mkboard, root + "/small", 50, 20, 0);
+    const Board large = MakeBoard(mkboard, root + "/large", 325, 200, 0);
+    struct ModeRun {
+      const char* What;
+      std::vector<std::string> Args;
+      bool Door;
+    };
+    const ModeRun modes[] = {
+        {"PACK", {"PACK"}, false},
+        {"READ /I", {"READ", "/I"}, true},
+        {"VIEW", {"VIEW"}, true},
+        {"OUTPUT /I", {"OUTPUT", "OUT.TXT", "/#:1", "/I"}, false},
+        {"ADD", {"ADD", "POST.TXT", "/T:\"Benchmark\""}, false},
+    };
+    for (const ModeRun& m : modes) {
+      std::vector<double> big_kb, small_kb;
+      for (int i = 0; i < std::max(3, runs / 3); ++i) {
+        for (const Board* b : {&large, &small}) {
+          b->Restore();
+          std::vector<std::string> args{bellcast};
+          args.insert(args.end(), m.Args.begin(), m.Args.end());
+          const Sample s = Run(args, b->Folder, m.Door);
+          (b == &large ? big_kb : small_kb).push_back(static_cast<double>(s.MaxRssKb));
+        }
+      }
+      Figure f{std::string("peak memory, ") + m.What, "KB", Median(big_kb), Median(small_kb), 1024};
+      f.RatioFigure = false;
+      Print(f);
+    }
+  }
+  if (!keep) fs::remove_all(root);
+  return 0;
+}
