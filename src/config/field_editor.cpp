@@ -14,35 +14,53 @@ constexpr int kBackspace = 8, kEnter = 13, kEsc = 27, kCtrlX = 24, kCtrlY = 25;
 
 int Length(const FieldEditorRecord& f) { return static_cast<int>(f.Text.size()); }
 
-void WriteRepeated(uint8_t c, int count) {
-  if (count > 0)
-    plat::ConsoleWrite(std::string(static_cast<std::size_t>(count), static_cast<char>(c)));
+int WindowWidth() {
+  int left, top, right, bottom;
+  plat::ConsoleGetWindow(left, top, right, bottom);
+  return right - left + 1;
+}
+
+// Window column and row of a place of the field; a long text runs on into the
+// next rows as the writing did.
+void PlaceOf(const FieldEditorRecord& f, int position, int& column, int& row) {
+  const int width = WindowWidth();
+  const int offset = f.StartColumn - 1 + position - 1;
+  column = offset % width + 1;
+  row = f.StartRow + offset / width;
 }
 
 void GoToPlace(const FieldEditorRecord& f, int position) {
-  plat::ConsoleGotoXY(f.StartColumn, f.StartRow);
-  if (position > 1) {
-    // Across the end of a row as the writing did: the window may be narrower than the field.
-    int left, top, right, bottom;
-    plat::ConsoleGetWindow(left, top, right, bottom);
-    const int width = right - left + 1;
-    const int offset = f.StartColumn - 1 + position - 1;
-    plat::ConsoleGotoXY(offset % width + 1, f.StartRow + offset / width);
-  }
+  int column, row;
+  PlaceOf(f, position, column, row);
+  plat::ConsoleGotoXY(column, row);
 }
 
+// Writes text that starts at place `from`. When the writing scrolled the window
+// (a text running past its last row), the field's first place moved up with it.
+void Emit(FieldEditorRecord& f, int from, std::string_view text) {
+  plat::ConsoleWrite(text);
+  int column, row;
+  PlaceOf(f, from + static_cast<int>(text.size()), column, row);
+  const int scrolled = row - plat::ConsoleWhereY();
+  if (scrolled > 0) f.StartRow -= scrolled;
+}
+
+void EmitChar(FieldEditorRecord& f, int from, char c) { Emit(f, from, std::string_view(&c, 1)); }
+
 // Fill characters over the whole field, the cursor back at its first place.
-void BlankField(const FieldEditorRecord& f) {
+void BlankField(FieldEditorRecord& f) {
   GoToPlace(f, 1);
-  WriteRepeated(f.Fill, std::max(f.MaxLength, Length(f)));
+  Emit(f, 1,
+       std::string(static_cast<std::size_t>(std::max(f.MaxLength, Length(f))),
+                   static_cast<char>(f.Fill)));
   GoToPlace(f, 1);
 }
 
 // The field drawn again from its first place, the cursor back where it was.
-void Redraw(const FieldEditorRecord& f) {
+void Redraw(FieldEditorRecord& f) {
   SetCursorShape(kCursorHidden);
   BlankField(f);
-  plat::ConsoleWrite(f.Text);
+  Emit(f, 1, f.Text);
   GoToPlace(f, f.Position);
   SetCursorShape(kCursorShown);
 }
@@ -57,14 +75,13 @@ void ExtendedKey(FieldEditorRecord& f, int scan) {
       f.Untouched = false;
       if (f.Position > 1) {
         --f.Position;
-        plat::ConsoleWriteChar(kBackspace);
+        GoToPlace(f, f.Position);
       }
       return;
     case plat::kKeyRight:
       f.Untouched = false;
       if (!AtEnd(f)) {
-        plat::ConsoleWriteChar(
-            static_cast<uint8_t>(f.Text[static_cast<std::size_t>(f.Position - 1)]));
+        EmitChar(f, f.Position, f.Text[static_cast<std::size_t>(f.Position - 1)]);
         ++f.Position;
       }
       return;
@@ -76,7 +93,7 @@ void ExtendedKey(FieldEditorRecord& f, int scan) {
     case plat::kKeyEnd:
       f.Untouched = false;
       if (f.Position <= Length(f))
-        plat::ConsoleWrite(f.Text.substr(static_cast<std::size_t>(f.Position - 1)));
+        Emit(f, f.Position, f.Text.substr(static_cast<std::size_t>(f.Position - 1)));
       f.Position = Length(f) + 1;
       return;
     case plat::kKeyIns:
@@ -105,7 +122,7 @@ void TypedKey(FieldEditorRecord& f, int key) {
     BlankField(f);
     f.Text.assign(1, c);
     f.Untouched = false;
-    plat::ConsoleWriteChar(static_cast<uint8_t>(c));
+    EmitChar(f, 1, c);
     f.Position = 2;
     return;
   }
@@ -113,10 +130,11 @@ void TypedKey(FieldEditorRecord& f, int key) {
   if (f.Insert) {
     const bool at_end = f.Position > Length(f);
     f.Text.insert(at, 1, c);
-    ++f.Position;
     if (at_end) {
-      plat::ConsoleWriteChar(static_cast<uint8_t>(c));
+      EmitChar(f, f.Position, c);
+      ++f.Position;
     } else {
+      ++f.Position;
       Redraw(f);
     }
     return;
@@ -126,7 +144,7 @@ void TypedKey(FieldEditorRecord& f, int key) {
   } else {
     f.Text.push_back(c);
   }
-  plat::ConsoleWriteChar(static_cast<uint8_t>(c));
+  EmitChar(f, f.Position, c);
   ++f.Position;
 }
 
@@ -152,11 +170,13 @@ FieldEditorRecord BeginField(std::string_view initial, std::string_view accepted
   plat::ConsoleSetTextColor(foreground);
   f.StartColumn = plat::ConsoleWhereX();
   f.StartRow = plat::ConsoleWhereY();
-  WriteRepeated(fill, max_length);
-  WriteRepeated(kBackspace, max_length);
+  // The bar, then back to its first place (the PC stepped back with backspaces).
+  Emit(f, 1,
+       std::string(static_cast<std::size_t>(std::max(max_length, 0)), static_cast<char>(fill)));
+  GoToPlace(f, 1);
   f.Position = Length(f) + 1;
   f.Untouched = !f.Text.empty();
-  plat::ConsoleWrite(f.Text);
+  Emit(f, 1, f.Text);
   f.Insert = true;
   plat::ConsoleSetInsertState(true);
   SetCursorShape(kCursorUnderline);

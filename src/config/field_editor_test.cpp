@@ -144,6 +144,29 @@ TEST_F(FieldEditor, InsertingInTheMiddleRedrawsTheRest) {
   EXPECT_EQ(plat::ConsoleCursorColumn(), 6);
 }
 
+TEST_F(FieldEditor, ATextLongerThanTheRowKeepsItsPlaceWhenTheWindowScrolls) {
+  // A stored protocol path of 100 characters edited on the window's last row.
+  std::string initial;
+  for (int i = 0; i < 100; ++i) initial += static_cast<char>('a' + i % 26);
+  plat::ConsoleGotoXY(3, 25);
+  FieldEditorRecord f = BeginField(initial, SetupFieldCharacters(), 77, false, 1, 15, ' ');
+  EXPECT_EQ(plat::ConsoleRowText(24).substr(2, 5), "abcde") << "the window scrolled once";
+  FieldEditorKey(f, 0, 71);  // Home
+  EXPECT_EQ(plat::ConsoleCursorRow(), 24);
+  EXPECT_EQ(plat::ConsoleCursorColumn(), 3);
+  FieldEditorKey(f, 0, 83);  // Del: the whole field is drawn again in its place
+  EXPECT_EQ(plat::ConsoleRowText(24).substr(0, 8), "  bcdefg");
+  EXPECT_EQ(plat::ConsoleRowText(25).substr(0, 3), initial.substr(79, 3));
+  EXPECT_EQ(plat::ConsoleCursorRow(), 24);
+  EXPECT_EQ(plat::ConsoleCursorColumn(), 3);
+  FieldEditorKey(f, 0, 79);  // End: one past the 99 characters
+  EXPECT_EQ(plat::ConsoleCursorRow(), 25);
+  EXPECT_EQ(plat::ConsoleCursorColumn(), 22);
+  FieldEditorKey(f, 0, 75);  // Left
+  EXPECT_EQ(plat::ConsoleCursorColumn(), 21);
+  EXPECT_EQ(f.Text, initial.substr(1));
+}
+
 TEST_F(FieldEditor, UpperCasingTakesEffectBeforeTheKeyIsTried) {
   plat::ConsolePushKeyBytes("ab\r");
   EXPECT_EQ(EditField("", SetupFieldCharacters(), 5, true, 1, 15, ' '), "AB");

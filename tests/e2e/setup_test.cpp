@@ -251,6 +251,10 @@ const EntryCase kEntryCases[] = {
     {"ColourSixteenRefused", "Z16\rQ", [](std::string&) {}},
     {"ColourFifteenStored", "]Z15\rQ", [](std::string& r) { r[kEditorColor] = 15; }},
     {"PageTwoDigitsDoNothing", "]1234567J\rQ", [](std::string&) {}},
+    {"AnUnknownSequenceIsNoFieldKey", "A\x1b[25~\x1b[200~X\rQ",
+     [](std::string& r) { PutText(r, kDefaultTitle, "X"); }},
+    {"FieldKeysInAnEntry", "D\x1b[H\x1b[2~M\x1b[F!\x1b[D\x1b[D\x1b[3~\rQ",
+     [](std::string& r) { PutText(r, kAuthor, "Mamuel Sampl!"); }},
     {"ArrowsAreNoSelection", "\x1b[A\x1b[B\x1b[5~Q", [](std::string&) {}},
 };
 
