@@ -82,7 +82,11 @@ void ReadWorkFileBack() {
 }  // namespace
 
 std::string EditorFolder(std::string_view editor_command) {
-  const std::size_t last = editor_command.find_last_of("\\/");
+  // DOS paths: the last backslash, wherever it is. Linux paths: the last slash
+  // of the program part, since a slash in the parameters starts a switch (/N%N).
+  std::size_t last = editor_command.rfind('\\');
+  if (last == std::string_view::npos)
+    last = editor_command.substr(0, editor_command.find(' ')).rfind('/');
   return last == std::string_view::npos ? std::string()
                                         : std::string(editor_command.substr(0, last + 1));
 }

@@ -14,8 +14,9 @@
 
 inline constexpr std::string_view kWorkFileName = "MSGTMP.";
 
-// The editor's folder: the command text up to and including its last folder
-// separator (a backslash, or a slash), parameters included; empty without one.
+// The editor's folder: the command text up to and including its last backslash
+// (parameters included), or without one up to the last slash of the program
+// part; empty when there is neither.
 std::string EditorFolder(std::string_view editor_command);
 // Command U: asks, hands the message over, takes it back; returns to typing.
 void FullScreenEditor();

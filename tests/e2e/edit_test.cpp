@@ -603,4 +603,161 @@ TEST_F(EditTextTest, APackMeanwhileOnAnotherNodeRefusesTheSave) {
   ExpectLayout({Lines("A", 4), Lines("C", 6)});
 }
 
+// ---------------------------------------------------------------------------
+// U: the full-screen editor hand-off, with small scripts as the editor.
+
+class FullScreenTest : public EditTextTest {
+ protected:
+  // Bellcast.CFG with the editor's command, title and drop-file kind.
+  void ConfigureEditor(const std::string& command, uint8_t drop_file = 0,
+                       const std::string& title = "Test Editor") {
+    std::string config = board_.ReadFile("Bellcast.CFG");
+    ASSERT_EQ(config.size(), 4726u);
+    PutString(config, 1934, 255, command);
+    config[2190] = static_cast<char>(drop_file);
+    PutString(config, 2191, 40, title);
+    board_.WriteFile("Bellcast.CFG", config);
+  }
+  // An editor script: notes its arguments and folder, keeps a copy of the work
+  // file as it was handed over, then runs `body` on the work file ($1).
+  std::string Editor(const std::string& body, const std::string& folder = "") {
+    const std::string dir = folder.empty() ? board_.Path() : board_.MakeDir(folder);
+    const std::string path = dir + "/ed.sh";
+    board_.WriteFile(path.substr(board_.Path().size() + 1),
+                     "#!/bin/sh\necho \"$@\" > \"" + board_.File("args") + "\"\ncp \"$1\" \"" +
+                         board_.File("handed-over") + "\"\n" + body + "\n");
+    chmod(path.c_str(), 0755);
+    return path;
+  }
+  // U, yes: the editor runs and the message comes back.
+  static ::testing::AssertionResult RunEditor(Session& run) {
+    if (auto r = Command(run, "u"); !r) return r;
+    if (auto r = run.WaitForText("Do you wish to load Test Editor?"); !r) return r;
+    run.Send("y");
+    return run.WaitForQuiet(Ms{150});
+  }
+};
+
+TEST_F(FullScreenTest, TheEditorsChangesReplaceTheMessage) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::vector<std::string> saved;  // the text stored by the save afterwards; {} = save aborted
+    bool incorporated;               // the "Change(s), if any, incorporated." line
+  };
+  const std::vector<std::string> b = Lines("B", 5);
+  std::vector<std::string> appended = b;
+  appended.push_back("Added by the editor");
+  const Case cases[] = {
+      {"appends a line", "printf 'Added by the editor\\r\\n' >> \"$1\"", appended, true},
+      {"empties the file", ": > \"$1\"", {}, true},
+      {"fails", "exit 3", b, true},
+      {"removes the file", "rm -f \"$1\"", b, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ThreeItems();
+    ConfigureEditor(Editor(c.body) + " %F");
+    Session run(Local());
+    ASSERT_TRUE(ToFirstScreen(run));
+    ASSERT_TRUE(Key(run, "]"));
+    ASSERT_TRUE(OpenEditor(run));
+    ASSERT_TRUE(RunEditor(run));
+    EXPECT_EQ(board_.ReadFile("args"), "MSGTMP.\n");
+    EXPECT_EQ(board_.ReadFile("handed-over"), Join(b)) << "the message as stored, CR LF";
+    EXPECT_EQ(run.Output().find("Change(s), if any, incorporated.") != std::string::npos,
+              c.incorporated)
+        << run.Transcript();
+    EXPECT_FALSE(board_.Exists("MSGTMP.")) << "the work file is removed";
+    if (c.saved.empty()) {
+      ASSERT_TRUE(Command(run, "s"));
+      ASSERT_TRUE(run.WaitForText("Save this news message?"));
+      run.Send("\r");
+      ASSERT_TRUE(run.WaitForText("Save aborted.  Continue...")) << run.Transcript();
+      ASSERT_TRUE(Command(run, "a"));
+      ASSERT_TRUE(run.WaitForText("Abort this news message?"));
+      run.Send("y");
+      ASSERT_TRUE(run.WaitForText("Enter Selection:"));
+      ExpectLayout({Lines("A", 4), b, Lines("C", 6)});
+    } else {
+      ASSERT_TRUE(Save(run));
+      ASSERT_TRUE(run.WaitForText("Enter Selection:"));
+      ExpectLayout({Lines("A", 4), c.saved, Lines("C", 6)});
+    }
+    run.Send("q");
+    ASSERT_TRUE(run.WaitForExit());
+    ExpectNoLeftovers();
+  }
+}
+
+TEST_F(FullScreenTest, AMissingEditorLeavesTheMessageUnchanged) {
+  ThreeItems();
+  ConfigureEditor("/no/such/editor %F");
+  Session run(Local());
+  ASSERT_TRUE(ToFirstScreen(run));
+  ASSERT_TRUE(OpenEditor(run));
+  ASSERT_TRUE(RunEditor(run));
+  ASSERT_TRUE(run.WaitForText("Change(s), if any, incorporated.")) << run.Transcript();
+  ASSERT_TRUE(Save(run));
+  ASSERT_TRUE(run.WaitForText("Enter Selection:"));
+  ExpectLayout({Lines("A", 4), Lines("B", 5), Lines("C", 6)});
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForExit());
+  ExpectNoLeftovers();
+}
+
+TEST_F(FullScreenTest, NoHandOffWhenTheCallerIsNo) {
+  ThreeItems();
+  ConfigureEditor(Editor("exit 0") + " %F");
+  Session run(Local());
+  ASSERT_TRUE(ToFirstScreen(run));
+  ASSERT_TRUE(OpenEditor(run));
+  ASSERT_TRUE(Command(run, "u"));
+  ASSERT_TRUE(run.WaitForText("Do you wish to load Test Editor? [No]:"));
+  run.Send("\r");
+  ASSERT_TRUE(run.WaitForQuiet(Ms{150}));
+  EXPECT_FALSE(board_.Exists("args"));
+  ASSERT_TRUE(Command(run, "a"));
+  run.Send("y");
+  ASSERT_TRUE(run.WaitForText("Enter Selection:"));
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForExit());
+}
+
+// A remote caller: without a drop file the editor is local only; with one,
+// DOOR.SYS is written to the editor's folder and the editor runs.
+TEST_F(FullScreenTest, ARemoteCallerNeedsADropFile) {
+  for (uint8_t drop : {0, 1, 2}) {
+    SCOPED_TRACE(static_cast<int>(drop));
+    ThreeItems();
+    board_.Remove("args");
+    const std::string editor = Editor("exit 0", "editor");
+    ConfigureEditor(editor + " %F /N%N", drop);
+    board_.WriteDoorSys(e2e::DoorSysCaller{});
+    RunOptions o = Local({"EDIT"});
+    o.remote_caller = true;
+    Session run(o);
+    ASSERT_TRUE(ToFirstScreen(run));
+    ASSERT_TRUE(OpenEditor(run));
+    ASSERT_TRUE(RunEditor(run));
+    if (drop == 0) {
+      EXPECT_TRUE(run.Term().Contains("* Configured editor is local only.")) << run.Transcript();
+      EXPECT_FALSE(board_.Exists("args"));
+    } else {
+      EXPECT_NE(run.Output().find("Writing doorfile to: \x1b[1m" + board_.Path() + "/editor/\r\n"),
+                std::string::npos)
+          << run.Transcript();
+      EXPECT_TRUE(board_.Exists(drop == 1 ? "editor/DOOR.SYS" : "editor/DORINFO1.DEF"))
+          << e2e::EscapeBytes(board_.ReadFile("args"));
+      EXPECT_EQ(board_.ReadFile("args"), "MSGTMP. /N1\n");
+    }
+    EXPECT_FALSE(board_.Exists("MSGTMP."));
+    ASSERT_TRUE(Command(run, "a"));
+    run.Send("y");
+    ASSERT_TRUE(run.WaitForText("Enter Selection:"));
+    run.Send("q");
+    ASSERT_TRUE(run.WaitForExit());
+  }
+}
+
 }  // namespace
