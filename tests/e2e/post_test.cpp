@@ -454,4 +454,31 @@ TEST_F(PostTest, AFullDatabaseRefusesTheSaveAndKeepsTheText) {
   EXPECT_EQ(board_.ReadFile("BELLCAST.DAT").size(), text.size());
 }
 
+// What the caller sees and what is stored when a line reaches column 80.
+TEST_F(PostTest, AWordOfEightMovesDownAndOneOfNineStays) {
+  const std::string a70(70, 'a'), a69(69, 'a');
+  struct Case {
+    std::string Keys, Row1, Row2;
+  } cases[] = {
+      {a70 + " bbbbbbbbX", a70, "bbbbbbbbX"},
+      {a69 + " bbbbbbbbbX", a69 + " bbbbbbbbb", "X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Row2);
+    board_.Remove("BELLCAST.IDX");
+    board_.Remove("BELLCAST.DAT");
+    std::vector<std::string> args(std::begin(kAllSwitches), std::end(kAllSwitches));
+    Session run(Remote(args));
+    ASSERT_TRUE(run.WaitForText("Please enter your news message."));
+    run.Send(c.Keys + "\r");
+    ASSERT_TRUE(run.WaitForText(c.Row2));
+    int column = 0, row = 0;
+    ASSERT_TRUE(run.Term().Find(c.Row2, &column, &row));
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(run.Term().Row(row - 1), c.Row1);
+    SaveAndEnd(run);
+    EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), c.Row1 + "\r\n" + c.Row2 + "\r\n");
+  }
+}
+
 }  // namespace
