@@ -22,8 +22,18 @@ int RunQuietly(const std::vector<std::string>& argv, int seconds = 60) {
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
+    // faketime's library is preloaded directly: the wrapper names a semaphore
+    // after its process number and fails when a killed run left one behind.
+    std::size_t first = 0;
+    const char* library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+    if (argv.size() > 2 && argv[0] == "faketime" && access(library, R_OK) == 0) {
+      setenv("LD_PRELOAD", library, 1);
+      setenv("FAKETIME", ("@" + argv[1]).c_str(), 1);
+      first = 2;
+    }
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (std::size_t i = first; i < argv.size(); ++i)
+      args.push_back(const_cast<char*>(argv[i].c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());
     _exit(127);

@@ -48,6 +48,30 @@ std::vector<std::string> BuildEnvironment(const RunOptions& o) {
   return out;
 }
 
+// The faketime wrapper keeps a semaphore and a shared-memory object named by its
+// own process number; a wrapper killed at the end of a test leaves them behind,
+// and once process numbers wrap, a later wrapper with the same number fails to
+// start ("sem_open: File exists"). The runs need only a fixed start time, so the
+// library is preloaded directly with that time. Returns false when the library
+// is not where Debian installs it (the wrapper is then run as it is).
+bool PreloadFaketime(std::vector<std::string>& argv, std::vector<std::string>& env) {
+  const std::string& program = argv[0];
+  if (argv.size() < 3 || program.size() < 8 ||
+      program.compare(program.size() - 8, 8, "faketime") != 0)
+    return false;
+  static const char* const kLibraries[] = {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                                           "/usr/lib/faketime/libfaketime.so.1"};
+  for (const char* library : kLibraries) {
+    if (access(library, R_OK) != 0) continue;
+    env.push_back(std::string("LD_PRELOAD=") + library);
+    env.push_back("FAKETIME=@" + argv[1]);
+    argv.erase(argv.begin(), argv.begin() + 2);
+    return true;
+  }
+  return false;
+}
+
 const char* ChannelName(Channel c) {
   switch (c) {
     case Channel::Pty:
@@ -87,7 +111,8 @@ Session::~Session() {
 void Session::Spawn() {
   std::vector<std::string> argv_text = {options_.binary};
   argv_text.insert(argv_text.end(), options_.args.begin(), options_.args.end());
-  const std::vector<std::string> env_text = BuildEnvironment(options_);
+  std::vector<std::string> env_text = BuildEnvironment(options_);
+  PreloadFaketime(argv_text, env_text);
   std::vector<char*> argv, envp;
   for (auto& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
