@@ -360,6 +360,73 @@ TEST_F(EditModeTest, TheShellRunsLocallyAndIsRefusedRemotely) {
   }
 }
 
+// The field keys go through the option prompts; each answer is in the index
+// when the next key is taken, the text file is untouched.
+TEST_F(EditModeTest, FieldKeysStoreTheirAnswersInTheIndex) {
+  ThreeItems();
+  const std::string text = board_.ReadFile("BELLCAST.DAT");
+  Session run(Local());
+  ASSERT_TRUE(ToFirstScreen(run));
+  struct Step {
+    const char* key;
+    const char* prompt;
+    const char* answer;
+  };
+  const Step steps[] = {
+      {"1", "Enter the title of this news article", "A new title\r"},
+      {"3", "Enter the ACS settings", "100\r"},
+      {"4", "Enter the pause time in seconds", "9\r"},
+      {"8", "How many days before deletion", "30\r"},
+      {"d", "Enter the news date (mm/dd/yy)", "121599\r"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.key);
+    run.Send(step.key);
+    ASSERT_TRUE(run.WaitForText(step.prompt));
+    ASSERT_TRUE(Key(run, step.answer));
+  }
+  EXPECT_TRUE(run.Term().Contains("News Title        : \"A new title\"")) << run.Transcript();
+  EXPECT_TRUE(run.Term().Contains("Posted on: 12/15/99")) << run.Transcript();
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForExit());
+  Record want{.Title = "A new title", .Date = "12/15/99", .Acs = "s100"};
+  want.Pause = 9;
+  want.Days = 30;
+  EXPECT_EQ(RecordAt(0), Encode(want, 0, 4));
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), text);
+}
+
+// R shows the item as callers see it, any record; ? offers BC-EDIT.HLP. (As a
+// door, so that every byte reaches the far end: the local console draws only
+// what is still on the screen when it next waits.)
+TEST_F(EditModeTest, ReadAndHelpKeys) {
+  ThreeItems();
+  board_.WriteFile("BC-EDIT.HLP", "|15The edit help text\r\n");
+  board_.WriteDoorSys(e2e::DoorSysCaller{});
+  RunOptions o = Local({"EDIT"});
+  o.remote_caller = true;
+  Session run(o);
+  ASSERT_TRUE(ToFirstScreen(run));
+  ASSERT_TRUE(Key(run, "]"));
+  run.Send("r");
+  ASSERT_TRUE(run.WaitForText("B line 5")) << run.Transcript();
+  EXPECT_TRUE(run.Term().Contains("B line 1")) << run.Transcript();
+  EXPECT_EQ(run.Output().find("A line 1"), std::string::npos);
+  ASSERT_TRUE(run.WaitForQuiet(Ms{150}));
+  ASSERT_TRUE(Key(run, "\r"));
+  EXPECT_TRUE(run.Term().Contains("[2 of 3]")) << run.Transcript();
+  run.Send("?");
+  ASSERT_TRUE(run.WaitForText("Display edit mode help [Yes]:"));
+  ASSERT_TRUE(Key(run, "\r"));
+  EXPECT_NE(run.Output().find("The edit help text"), std::string::npos) << run.Transcript();
+  run.Send("?");
+  ASSERT_TRUE(run.WaitForText("Display edit mode help [Yes]:"));
+  ASSERT_TRUE(Key(run, "n"));
+  EXPECT_EQ(e2e::CountOccurrences(run.Output(), "The edit help text"), 1u);
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForExit());
+}
+
 // ---------------------------------------------------------------------------
 // The text of an item: E opens the line editor on it, S saves (rebuilding both
 // files), A abandons.
