@@ -45,20 +45,28 @@ class PostTest : public ::testing::Test {
     ASSERT_TRUE(board_.HasSample()) << board_.SampleError();
     ASSERT_TRUE(e2e::CreateConfiguration(board_));
   }
-  // A remote caller on a socket, under faketime's clock.
+  // A run of the binary whose clock starts at the given time. libfaketime is
+  // preloaded directly: the faketime wrapper's named semaphore collides now and
+  // then when many tests run at once.
+  RunOptions AtTime(const char* when) {
+    RunOptions o;
+    o.cwd = board_.Path();
+    o.env["LD_PRELOAD"] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+    o.env["FAKETIME"] = std::string("@") + when;
+    o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+    return o;
+  }
+  // A remote caller on a socket, under a faked clock.
   RunOptions Remote(std::vector<std::string> args, int security = 255) {
     e2e::DoorSysCaller caller;
     caller.Name = "Joe Caller";
     caller.Security = security;
     board_.WriteDoorSys(caller);
-    RunOptions o;
-    o.binary = "/usr/bin/faketime";
-    o.args = {"1996-03-07 09:05:00", e2e::BinaryPath(), "POST"};
+    RunOptions o = AtTime("1996-03-07 09:05:00");
+    o.args = {"POST"};
     o.args.insert(o.args.end(), args.begin(), args.end());
-    o.cwd = board_.Path();
     o.channel = Channel::Socket;
     o.remote_caller = true;
-    o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
     return o;
   }
   // Answers the six option prompts: title, access, days, pause, abortable, every time.
@@ -77,14 +85,11 @@ class PostTest : public ::testing::Test {
     run.Send("n");
     ASSERT_TRUE(run.WaitForText("Please enter your news message."));
   }
-  // The sysop at the local console, under faketime's clock.
+  // The sysop at the local console, under a faked clock.
   RunOptions Local(std::vector<std::string> args) {
-    RunOptions o;
-    o.binary = "/usr/bin/faketime";
-    o.args = {"1996-03-07 21:30:00", e2e::BinaryPath(), "POST", "/N", "/#:1"};
+    RunOptions o = AtTime("1996-03-07 21:30:00");
+    o.args = {"POST", "/N", "/#:1"};
     o.args.insert(o.args.end(), args.begin(), args.end());
-    o.cwd = board_.Path();
-    o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
     return o;
   }
   // Opens the command prompt at the start of a line and gives it a key.
