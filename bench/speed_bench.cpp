@@ -7,10 +7,11 @@
 //
 //   PACK          a full database (327 items of 200 lines, 65,400 lines), with
 //                 nothing to remove and with every tenth item deleted, and the
-//                 /Z quick pack in front of a logon READ; the floor copies the
-//                 same two files with the same 64 KiB reads and writes and the
-//                 same seven fsync calls. Aim: 1.5 times the floor's CPU and
-//                 wall time.
+//                 /Z quick pack in front of a logon READ that finds nothing new;
+//                 the floor copies the same two files with the same 64 KiB
+//                 reads and writes and the same seven fsync calls (for /Z, plus
+//                 the same logon READ without /Z). Aim: 1.5 times the floor's
+//                 CPU and wall time.
 //   READ /I       2,000 items of 20 lines to a remote caller on a socket whose
 //                 answers (a blank at each pause, Enter at each item's prompt)
 //                 are sent as soon as the prompt is seen; VIEW lists the same
@@ -82,15 +83,22 @@ void CopyInBlocks(const std::string& from, const std::string& to) {
   close(out);
 }
 
-// The floor of a pack: both files copied into the folder, each flushed, then
-// the folder flushed five times (a pack flushes its two new files, its commit
-// note and the folder four times: seven fsync calls in all).
+// The floor of a pack: both files copied into the folder under new names,
+// each flushed, renamed into place with the folder flushed after each rename,
+// and the folder flushed three times more: the seven fsync calls a pack makes
+// (its two new files, its commit note, the folder after each of its renames
+// and after the note is removed).
 int FloorCopy(const std::string& index, const std::string& text, const std::string& folder) {
-  CopyInBlocks(index, folder + "/COPY.IDX");
-  CopyInBlocks(text, folder + "/COPY.DAT");
+  CopyInBlocks(index, folder + "/COPY.IDX.NEW");
+  CopyInBlocks(text, folder + "/COPY.DAT.NEW");
   const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) Die("floor-copy folder");
-  for (int i = 0; i < 5; ++i) fsync(dir);
+  for (const char* name : {"/COPY.IDX", "/COPY.DAT"}) {
+    if (rename((folder + name + ".NEW").c_str(), (folder + name).c_str()) != 0)
+      Die("floor-copy rename");
+    fsync(dir);
+  }
+  for (int i = 0; i < 3; ++i) fsync(dir);
   close(dir);
   return 0;
 }
@@ -307,7 +315,7 @@ struct Board {
   void Restore() const {
     for (const auto& entry : fs::directory_iterator(Folder)) {
       const std::string name = entry.path().filename();
-      if (name.find(".TMP") != std::string::npos || name == "COPY.IDX" || name == "COPY.DAT" ||
+      if (name.find(".TMP") != std::string::npos || name.rfind("COPY.", 0) == 0 ||
           name == "OUT.TXT")
         fs::remove(entry.path());
     }

@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +18,47 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 
 }  // namespace
+
+const char* ScanPlainLines(const char* at, const char* stop, int32_t& left) {
+  const char* line = at;  // the start of the line being scanned
+  // Accepts the line that ends at lf; false when it needs a change.
+  const auto accept = [&](const char* lf) {
+    const auto length = static_cast<std::size_t>(lf - line);  // with the CR
+    if (length == 0 || lf[-1] != '\r' || length - 1 > kMaxTextLineLength) return false;
+    line = lf + 1;
+    --left;
+    return true;
+  };
+  const char* p = at;
+#if defined(__SSE2__)
+  // Sixty-four bytes at a time: the line ends among them are found with four
+  // compares into one mask, and each is then looked at by its position alone.
+  const __m128i newline = _mm_set1_epi8('\n');
+  const auto ends_in = [&](const char* q) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    return static_cast<uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, newline))));
+  };
+  while (left > 0 && stop - p >= 64) {
+    uint64_t ends =
+        ends_in(p) | ends_in(p + 16) << 16 | ends_in(p + 32) << 32 | ends_in(p + 48) << 48;
+    while (ends != 0 && left > 0) {
+      if (!accept(p + __builtin_ctzll(ends))) return line;
+      ends &= ends - 1;
+    }
+    if (left == 0) return line;
+    p += 64;
+    if (static_cast<std::size_t>(p - line) > kMaxTextLineLength + 2) return line;  // too long
+  }
+#endif
+  while (left > 0 && p < stop) {
+    const auto* lf =
+        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
+    if (lf == nullptr || !accept(lf)) break;
+    p = lf + 1;
+  }
+  return line;
+}
 
 bool RefillTextLines(TextLineReader& r, const std::string& file_name) {
   if (r.AtEnd) return false;

@@ -44,12 +44,18 @@ std::vector<std::string> ReadLineRunAnywhere(TextLineReader& reader, int32_t fir
 // false at the end of the file. (For CopyLineRunTo; the other routines call it.)
 bool RefillTextLines(TextLineReader& reader, const std::string& file_name);
 
+// The end of the lines from `at` that need no change (each ends in CR LF and
+// holds at most 255 characters), at most `left` of them, before `stop`; `left`
+// is lowered by their number. Stops at the first line that is not so or that
+// the block's end cuts.
+const char* ScanPlainLines(const char* at, const char* stop, int32_t& left);
+
 // Hands the lines first .. first + count - 1 to sink (called with
 // std::string_view pieces, valid only during the call) as ReadLineRunAnywhere
 // followed by JoinTextLines would give them, without making a string per
 // line: lines that already end in CR LF and fit go out as they stand, in
-// spans as long as the read-ahead block; only a line to mend (no CR, too long,
-// or split by the block's end) is rebuilt on its own. Lines missing at the end
+// spans as long as the read-ahead block; only a line to mend (no CR before
+// its line end, or too long) is rebuilt on its own. Lines missing at the end
 // of the text come out empty.
 template <typename Sink>
 void CopyLineRunTo(TextLineReader& r, int32_t first, int32_t count, const std::string& file_name,
@@ -64,20 +70,30 @@ void CopyLineRunTo(TextLineReader& r, int32_t first, int32_t count, const std::s
     const char* const begin = base + r.Used;
     const char* const stop = base + r.Filled;
     const char* at = begin;
-    while (left > 0 && at < stop) {
-      const auto* lf =
-          static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(stop - at)));
-      if (lf == nullptr) break;
-      const auto length = static_cast<std::size_t>(lf - at);  // with the CR
-      if (length == 0 || lf[-1] != '\r' || length - 1 > 255) break;
-      if (r.StopAtCtrlZ && std::memchr(at, 0x1A, length) != nullptr) break;
-      at = lf + 1;
-      --left;
-      ++r.LinesConsumed;
+    const int32_t before = left;
+    if (!r.StopAtCtrlZ) {
+      at = ScanPlainLines(begin, stop, left);
+    } else {
+      while (left > 0 && at < stop) {
+        const auto* lf =
+            static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(stop - at)));
+        if (lf == nullptr) break;
+        const auto length = static_cast<std::size_t>(lf - at);
+        if (length == 0 || lf[-1] != '\r' || length - 1 > 255) break;
+        if (std::memchr(at, 0x1A, length) != nullptr) break;
+        at = lf + 1;
+        --left;
+      }
     }
+    r.LinesConsumed += before - left;
+    const bool split =
+        left > 0 && std::memchr(at, '\n', static_cast<std::size_t>(stop - at)) == nullptr;
     if (at > begin) sink(std::string_view(begin, static_cast<std::size_t>(at - begin)));
     r.Used = static_cast<std::size_t>(at - base);
     if (left == 0) break;
+    // A short line split by the block's end: the next block is read in behind
+    // it, so that it goes out with the next span.
+    if (split && stop - at <= 257 && RefillTextLines(r, file_name)) continue;
     // A line to mend, one split by the block's end, or the end of the text.
     if (!ReadTextLine(r, line, file_name)) break;
     line += "\r\n";

@@ -56,4 +56,67 @@ TEST(TextLines, SkippingAgreesWithReading) {
       }
 }
 
+// The lines of a text as the documents define them, worked out the slow way:
+// split at LF, a CR before it dropped, each cut to 255 characters, a last line
+// without LF counted.
+std::vector<std::string> ReferenceLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const bool last = end == std::string::npos;
+    if (last) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!last && !line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 255) line.resize(255);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Runs of lines copied in spans agree with the lines one by one, for lines of
+// every kind (plain, LF only, a lone CR inside, 255 and 256 characters, far too
+// long, empty) spread over several read-ahead blocks, runs in any order and
+// runs past the end of the text.
+TEST(TextLines, CopiedRunsAgreeWithTheLinesOneByOne) {
+  TempFolder folder;
+  const std::string kinds[] = {"plain line\r\n",
+                               "lf only\n",
+                               std::string(255, 'x') + "\r\n",
+                               std::string(256, 'y') + "\r\n",
+                               "\r\n",
+                               "a\rb\r\n",
+                               std::string(700, 'z') + "\r\n",
+                               "\n",
+                               std::string(254, 'w') + "\n"};
+  std::string text;
+  uint32_t seed = 7;
+  while (text.size() < 300000) {
+    seed = seed * 1103515245u + 12345u;
+    const uint32_t pick = (seed >> 16) % 40;
+    text += pick < 31 ? kinds[0] : kinds[pick - 31];
+  }
+  for (const std::string& ending : {std::string(), std::string("no line end")}) {
+    const std::string input = text + ending;
+    const std::vector<std::string> lines = ReferenceLines(input);
+    const auto total = static_cast<int32_t>(lines.size());
+    Opened file(input);
+    TextLineReader reader;
+    StartTextLines(reader, file.fd);
+    const std::pair<int32_t, int32_t> runs[] = {{0, 200},      {200, 2000},     {2300, total},
+                                                {10, 5},       {total - 3, 10}, {total + 5, 2},
+                                                {0, total + 1}};
+    for (const auto& [first, count] : runs) {
+      std::string want;
+      for (int32_t i = first; i < first + count; ++i)
+        want += (i < total ? lines[static_cast<std::size_t>(i)] : std::string()) + "\r\n";
+      std::string got;
+      CopyLineRun(reader, first, count, got, "T.TXT");
+      ASSERT_EQ(got, want) << "lines " << first << " + " << count << ending;
+      EXPECT_EQ(reader.LinesConsumed, first + count);
+    }
+  }
+}
+
 }  // namespace
