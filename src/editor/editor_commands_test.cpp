@@ -176,4 +176,19 @@ TEST_F(EditorCommandsTest, TheCommandPromptTakesOnlyItsKeys) {
   EXPECT_EQ(Line(1), "");
 }
 
+TEST_F(EditorCommandsTest, AttachStoresAFileLineAndConsumesTheNextKey) {
+  // The file does not exist; the second question attaches it all the same.
+  ASSERT_TRUE(Type("/fymissing.zip\ryAB", true));
+  EXPECT_EQ(Line(1), "|03;FILE MISSING.ZIP");
+  EXPECT_EQ(Line(2), "B");
+  EXPECT_TRUE(ScreenShows("File attached to news item."));
+  SetUp();
+  ASSERT_TRUE(Type("first\r/fymissing.zip\ry", true));
+  EXPECT_EQ(Line(2), ";FILE MISSING.ZIP");
+  SetUp();
+  ASSERT_TRUE(Type("/fymissing.zip\rn", true));  // No to the second question
+  EXPECT_EQ(EditBuffer.LineCount, 1);
+  EXPECT_EQ(Line(1), "");
+}
+
 }  // namespace
