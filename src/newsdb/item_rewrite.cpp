@@ -30,13 +30,6 @@ std::vector<NewsItemBytes> ReadAllRecords(int fd) {
   return records;
 }
 
-// A block of whole lines copied as bytes; a last line without its line end gets one.
-void AppendLinesBlock(std::string& out, int fd, int64_t from, int64_t to) {
-  if (to <= from) return;
-  out += ReadBytesAt(fd, from, to, TextFileName);
-  if (out.back() != '\n') out += "\r\n";
-}
-
 std::vector<std::string> CutLines(const std::vector<std::string>& lines) {
   std::vector<std::string> out(
       lines.begin(),
@@ -46,63 +39,44 @@ std::vector<std::string> CutLines(const std::vector<std::string>& lines) {
   return out;
 }
 
-struct Rebuild {
-  std::string Index;
-  std::string Text;
+// Where the text around the edited item lies in the old text file, when every
+// run begins where the one before ends and the file holds them all: the text
+// before the item and the text after it are then copied as two blocks of bytes.
+struct Surroundings {
+  int64_t BeforeEnd = 0;                 // bytes [0, BeforeEnd): the lines of the items before
+  int64_t AfterStart = 0, AfterEnd = 0;  // the lines of the items after
+  int32_t BeforeLines = 0, AfterLines = 0;
 };
 
-// The usual case: every run begins where the one before ends and the text file
-// holds them all. The text before the edited item and the text after it are
-// then copied as two blocks of bytes, and only the records after it change.
-bool RebuildContiguous(std::vector<NewsItemBytes>& records, int32_t position,
-                       const std::vector<std::string>& text, int old_text, Rebuild& out) {
+bool FindSurroundings(const std::vector<NewsItemBytes>& records, int32_t position, int old_text,
+                      Surroundings& out) {
   int32_t expected = 0;
   for (const NewsItemBytes& r : records) {
     if (GetU16(r.data(), kFirstLine) != expected) return false;
     expected += GetU8(r.data(), kStoredLines);
   }
-  const int32_t first = GetU16(records[position].data(), kFirstLine);
-  const int32_t after = first + GetU8(records[position].data(), kStoredLines);
+  const int32_t first = GetU16(records[static_cast<std::size_t>(position)].data(), kFirstLine);
+  const int32_t after =
+      first + GetU8(records[static_cast<std::size_t>(position)].data(), kStoredLines);
   TextLineReader reader;
   StartTextLines(reader, old_text);
   if (!SkipTextLines(reader, first, TextFileName)) return false;
-  const int64_t before_end = TextLineOffset(reader);
+  out.BeforeEnd = TextLineOffset(reader);
   if (!SkipTextLines(reader, after, TextFileName)) return false;
-  const int64_t rest_start = TextLineOffset(reader);
+  out.AfterStart = TextLineOffset(reader);
   if (!SkipTextLines(reader, expected, TextFileName)) return false;
-  const int64_t rest_end = TextLineOffset(reader);
-
-  const int32_t shift = static_cast<int32_t>(text.size()) - (after - first);
-  for (std::size_t k = static_cast<std::size_t>(position) + 1; k < records.size(); ++k)
-    PutU16(records[k].data(), kFirstLine,
-           static_cast<uint16_t>(GetU16(records[k].data(), kFirstLine) + shift));
-  out.Text.reserve(static_cast<std::size_t>(rest_end - (rest_start - before_end)) +
-                   text.size() * 82);
-  AppendLinesBlock(out.Text, old_text, 0, before_end);
-  out.Text += JoinTextLines(text);
-  AppendLinesBlock(out.Text, old_text, rest_start, rest_end);
+  out.AfterEnd = TextLineOffset(reader);
+  out.BeforeLines = first;
+  out.AfterLines = expected - after;
   return true;
 }
 
-// Any other layout: every item's own lines are looked up and copied one by one,
-// so the new files are contiguous again.
-void RebuildItemByItem(std::vector<NewsItemBytes>& records, int32_t position,
-                       const std::vector<std::string>& text, int old_text, Rebuild& out) {
-  TextLineReader reader;
-  StartTextLines(reader, old_text);
-  int32_t written = 0;
-  for (std::size_t k = 0; k < records.size(); ++k) {
-    const int32_t count = GetU8(records[k].data(), kStoredLines);
-    if (static_cast<int32_t>(k) == position) {
-      out.Text += JoinTextLines(text);
-      written += static_cast<int32_t>(text.size());
-      continue;
-    }
-    const int32_t first = GetU16(records[k].data(), kFirstLine);
-    out.Text += JoinTextLines(ReadLineRunAnywhere(reader, first, count, TextFileName));
-    PutU16(records[k].data(), kFirstLine, static_cast<uint16_t>(written));
-    written += count;
-  }
+// A block of whole lines copied as bytes; a last line without its line end gets one.
+void AddLinesBlock(NewsRebuildRecord& rebuild, int fd, int64_t from, int64_t to, int32_t lines) {
+  if (to <= from) return;
+  std::string block = ReadBytesAt(fd, from, to, TextFileName);
+  if (block.back() != '\n') block += "\r\n";
+  RebuildAddText(rebuild, block, lines);
 }
 
 // The FirstLine every record gets, checked before anything is stored: none may
@@ -118,12 +92,45 @@ bool FitsFirstLines(const std::vector<NewsItemBytes>& records, int32_t position,
   return true;
 }
 
-// Writes a rebuilt file under its new name and flushes it.
-void WriteNewFile(const std::string& path, const std::string& data) {
-  int fd = CreateScratchFile(path);
-  WriteAllAt(fd, 0, data, path);
-  SyncFile(fd, path);
-  CloseFd(fd);
+// The new files: the edited item's lines in its place, every other item's own
+// lines, each record with the FirstLine where its lines now begin. Returns the
+// edited record as stored.
+NewsItemRecord BuildNewFiles(NewsRebuildRecord& rebuild, std::vector<NewsItemBytes>& records,
+                             int32_t position, const std::vector<std::string>& text, int old_text) {
+  NewsItemRecord edited = NewsItem;
+  edited.LineCount = edited.StoredLines = static_cast<uint8_t>(text.size());
+  Surroundings around;
+  if (FindSurroundings(records, position, old_text, around)) {
+    const int32_t shift = static_cast<int32_t>(text.size()) -
+                          GetU8(records[static_cast<std::size_t>(position)].data(), kStoredLines);
+    AddLinesBlock(rebuild, old_text, 0, around.BeforeEnd, around.BeforeLines);
+    edited.FirstLine = static_cast<uint16_t>(rebuild.Lines);
+    RebuildAddText(rebuild, JoinTextLines(text), static_cast<int32_t>(text.size()));
+    AddLinesBlock(rebuild, old_text, around.AfterStart, around.AfterEnd, around.AfterLines);
+    for (std::size_t k = static_cast<std::size_t>(position) + 1; k < records.size(); ++k)
+      PutU16(records[k].data(), kFirstLine,
+             static_cast<uint16_t>(GetU16(records[k].data(), kFirstLine) + shift));
+  } else {
+    // Any other layout: every item's own lines are looked up and copied one by
+    // one, so the new files are contiguous again.
+    TextLineReader reader;
+    StartTextLines(reader, old_text);
+    for (std::size_t k = 0; k < records.size(); ++k) {
+      const int32_t first = GetU16(records[k].data(), kFirstLine);
+      const int32_t count = GetU8(records[k].data(), kStoredLines);
+      PutU16(records[k].data(), kFirstLine, static_cast<uint16_t>(rebuild.Lines));
+      if (k == static_cast<std::size_t>(position)) {
+        edited.FirstLine = static_cast<uint16_t>(rebuild.Lines);
+        RebuildAddText(rebuild, JoinTextLines(text), static_cast<int32_t>(text.size()));
+      } else {
+        if (reader.LinesConsumed > first) StartTextLines(reader, old_text);
+        RebuildCopyLines(rebuild, reader, first, count);
+      }
+    }
+  }
+  records[static_cast<std::size_t>(position)] = EncodeNewsItem(edited);
+  for (const NewsItemBytes& record : records) RebuildAddRecord(rebuild, record.data());
+  return edited;
 }
 
 }  // namespace
@@ -148,7 +155,6 @@ bool LoadItemForEdit(int32_t position, std::vector<std::string>& lines) {
 ItemRewrite RewriteLoadedItem(const std::vector<std::string>& lines) {
   NewsLockHold exclusive(true);
   FinishPendingSwap();
-  RemoveScratchLeftovers();
   const int32_t position = NewsDatabase.LoadedPosition;
   if (position < 0 || !IsSameFile(NewsDatabase.IndexFd, IndexPath()) ||
       !IsSameFile(NewsDatabase.TextFd, TextPath()))
@@ -163,38 +169,20 @@ ItemRewrite RewriteLoadedItem(const std::vector<std::string>& lines) {
     return ItemRewrite::Full;
   }
 
-  NewsItemRecord edited = NewsItem;
-  edited.FirstLine = GetU16(records[static_cast<std::size_t>(position)].data(), kFirstLine);
-  Rebuild rebuilt;
-  if (!RebuildContiguous(records, position, text, NewsDatabase.TextFd, rebuilt)) {
-    rebuilt = Rebuild{};
-    RebuildItemByItem(records, position, text, NewsDatabase.TextFd, rebuilt);
-    int32_t line = 0;
-    for (int32_t k = 0; k < position; ++k) line += GetU8(records[k].data(), kStoredLines);
-    edited.FirstLine = static_cast<uint16_t>(line);
-  }
-  edited.LineCount = edited.StoredLines = static_cast<uint8_t>(text.size());
-  records[static_cast<std::size_t>(position)] = EncodeNewsItem(edited);
-  rebuilt.Index.assign(reinterpret_cast<const char*>(records.data()),
-                       records.size() * kNewsItemSize);
-
-  const std::string index_target = IndexPath(), text_target = TextPath();
-  const std::string index_temp = RebuildFileName(index_target, RebuiltFile::Index);
-  const std::string text_temp = RebuildFileName(text_target, RebuiltFile::Text);
+  NewsRebuildRecord rebuild;
+  NewsItemRecord edited;
   try {
-    WriteNewFile(index_temp, rebuilt.Index);
-    WriteNewFile(text_temp, rebuilt.Text);
-    CommitSwap({{index_temp, index_target}, {text_temp, text_target}});
+    BeginRebuild(rebuild);
+    edited = BuildNewFiles(rebuild, records, position, text, NewsDatabase.TextFd);
+    CommitRebuild(rebuild);
   } catch (...) {
     // A full disk or a failed write before the commit: the old files are
     // untouched and nothing of the rebuild is left behind. After the commit
     // the new files belong to the note, and the next run finishes the swap.
-    if (!SwapPending()) {
-      RemoveFile(index_temp);
-      RemoveFile(text_temp);
-    }
+    if (!SwapPending()) AbandonRebuild(rebuild);
     throw;
   }
+  const std::string index_target = IndexPath(), text_target = TextPath();
   CloseNewsDatabase();
   NewsDatabase.IndexFd = OpenForUpdate(index_target);
   if (NewsDatabase.IndexFd < 0) FatalIoError(errno, IndexFileName);
