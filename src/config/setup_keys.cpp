@@ -1,8 +1,8 @@
 #include "config/setup_keys.h"
 
-#include "terminal/doorkit/doorkit.h"
+#include "terminal/active_side.h"
 
-int ReadSetupKey() { return static_cast<unsigned char>(KitReadKey()); }
+int ReadSetupKey() { return static_cast<unsigned char>(ActiveReadKey()); }
 
 int ReadSetupPlainKey() {
   for (;;) {

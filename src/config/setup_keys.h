@@ -1,7 +1,7 @@
-// Keys for SETUP and its screens: through the door kit when it is open, from the
-// local keyboard otherwise. When no key can come any more (a script's keys on
-// stdin are used up, the terminal went away) the run ends with exit code 0 and
-// nothing is saved.
+// Keys for SETUP and its screens (ActiveReadKey): through the door kit when it
+// is open, from the local keyboard otherwise. When no key can come any more (a
+// script's keys on stdin are used up, the terminal went away) the run ends with
+// exit code 0 and nothing is saved.
 #pragma once
 
 // The next key: an ordinary key is its CP437 code, an extended key comes as 0
