@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "newsdb/close_and_exit.h"
 #include "newsdb/news_database.h"
 #include "newsdb/text_lines.h"
 #include "platform/clock.h"
@@ -12,7 +13,6 @@
 #include "platform/files.h"
 #include "state/news_config.h"
 #include "state/news_item.h"
-#include "state/program_exit.h"
 #include "state/run_state.h"
 #include "state/switches.h"
 #include "terminal/banners.h"

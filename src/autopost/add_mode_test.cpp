@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "newsdb/close_and_exit.h"
 #include "newsdb/news_test_folder.h"
 #include "platform/ending.h"
 #include "state/news_config.h"
-#include "state/program_exit.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include "access/acs.h"
 #include "editor/edit_buffer.h"
+#include "newsdb/close_and_exit.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "reading/text_file.h"
 #include "state/news_config.h"
 #include "state/news_item.h"
-#include "state/program_exit.h"
 #include "state/run_state.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "newsdb/close_and_exit.h"
 #include "newsdb/day_number.h"
 #include "newsdb/news_database.h"
 #include "newsdb/news_files.h"
@@ -18,7 +19,6 @@
 #include "platform/ending.h"
 #include "platform/files.h"
 #include "state/news_item.h"
-#include "state/program_exit.h"
 #include "state/record_io.h"
 #include "state/run_state.h"
 #include "terminal/banners.h"

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "access/acs.h"
+#include "newsdb/close_and_exit.h"
 #include "newsdb/news_database.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -17,7 +18,6 @@
 #include "reading/text_file.h"
 #include "state/news_config.h"
 #include "state/news_item.h"
-#include "state/program_exit.h"
 #include "state/run_state.h"
 #include "terminal/banners.h"
 #include "terminal/doorkit/doorkit.h"

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "newsdb/close_and_exit.h"
 #include "newsdb/news_database.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
@@ -13,7 +14,6 @@
 #include "reading/own_files.h"
 #include "reading/read_mode.h"
 #include "state/news_item.h"
-#include "state/program_exit.h"
 #include "state/run_state.h"
 #include "state/switches.h"
 #include "terminal/doorkit/door_state.h"

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "access/acs.h"
+#include "newsdb/close_and_exit.h"
 #include "newsdb/day_number.h"
 #include "newsdb/news_database.h"
 #include "platform/clock.h"
@@ -16,7 +17,6 @@
 #include "state/news_config.h"
 #include "state/news_item.h"
 #include "state/open_files.h"
-#include "state/program_exit.h"
 #include "state/run_state.h"
 #include "terminal/banners.h"
 #include "terminal/doorkit/doorkit.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "access/acs.h"
+#include "newsdb/close_and_exit.h"
 #include "newsdb/news_database.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -10,7 +11,6 @@
 #include "reading/item_renderer.h"
 #include "state/news_config.h"
 #include "state/news_item.h"
-#include "state/program_exit.h"
 #include "state/run_state.h"
 #include "state/switches.h"
 #include "terminal/banners.h"

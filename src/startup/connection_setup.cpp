@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "newsdb/close_and_exit.h"
 #include "platform/caller_line.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
@@ -9,7 +10,6 @@
 #include "startup/console_choice.h"
 #include "startup/mode_table.h"
 #include "state/board_records.h"
-#include "state/program_exit.h"
 #include "state/run_state.h"
 #include "state/switches.h"
 #include "terminal/banners.h"

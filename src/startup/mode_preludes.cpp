@@ -1,12 +1,12 @@
 #include "startup/mode_preludes.h"
 
 #include "help/help_screens.h"
+#include "newsdb/close_and_exit.h"
 #include "newsdb/news_database.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
-#include "state/program_exit.h"
 #include "state/run_state.h"
 #include "terminal/banners.h"
 #include "terminal/doorkit/doorkit.h"

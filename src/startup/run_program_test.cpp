@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "newsdb/close_and_exit.h"
 #include "platform/console.h"
 #include "platform/ending.h"
 #include "startup/startup_test_board.h"
-#include "state/program_exit.h"
 #include "state/run_state.h"
 #include "terminal/doorkit/door_state.h"
 

@@ -1,3 +1,5 @@
+#include "newsdb/close_and_exit.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "startup/run_program.h"
 #include "startup/startup_test_board.h"
 #include "state/open_files.h"
-#include "state/program_exit.h"
 #include "state/run_state.h"
 
 namespace {

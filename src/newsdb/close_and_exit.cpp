@@ -1,9 +1,9 @@
+#include "newsdb/close_and_exit.h"
+
 #include "newsdb/news_database.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
-#include "startup/board_files.h"
 #include "state/open_files.h"
-#include "state/program_exit.h"
 #include "terminal/banners.h"
 #include "terminal/pipe_output.h"
 

@@ -1,7 +1,6 @@
-// The common exits of the modes. Pack, the reader, the editor and ADD end the
-// run through them, so they are declared here, low in the layers; the start-up
-// layer implements them (startup/close_and_exit.cpp), the one call that goes
-// upward, resolved when the program is linked.
+// The common exits of the modes: pack, the reader, the editor, ADD and the
+// start-up end the run through them. They live in the lowest layer that holds
+// every file they close (the news index and text files are newsdb's).
 #pragma once
 
 // Clears the status row, shows the closing line, closes the board files, the
