@@ -311,6 +311,45 @@ TEST_F(SetupTest, TheFieldEditorAtAnEntry) {
       << "the terminal's own cursor comes back at the end";
 }
 
+// The field editor's keys at a real terminal, on the Read Security entry (30
+// places, "s50" at first): keys, then the text stored.
+struct FieldKeysCase {
+  const char* Name;
+  std::string Keys;
+  std::string Stored;
+};
+
+const FieldKeysCase kFieldKeyCases[] = {
+    {"TypingReplaces", "x\r", "x"},
+    {"EnterKeeps", "\r", "s50"},
+    {"Backspace", "\b\r", "s5"},
+    {"DeleteKeyAsBackspace", "\x7f\r", "s5"},
+    {"HomeInserts", "\x1b[H!\r", "!s50"},
+    {"HomeOfTheKeypad", "\x1bOH!\r", "!s50"},
+    {"HomeAsTilde", "\x1b[1~!\r", "!s50"},
+    {"InsOverwrites", "\x1b[H\x1b[2~!\r", "!50"},
+    {"LeftDel", "\x1b[D\x1b[3~\r", "s5"},
+    {"LeftLeftRight", "\x1b[D\x1b[D\x1b[C!\r", "s5!0"},
+    {"HomeEnd", "\x1b[H\x1b[4~!\r", "s50!"},
+    {"CtrlYEmptiedKeeps", "\x19\r", "s50"},
+    {"CtrlXThenTyped",
+     "\x18"
+     "ab\r",
+     "ab"},
+    {"EscKeeps", "abc\x1b", "s50"},
+    {"ThirtyPlacesAtMost", std::string(31, 'k') + "\r", std::string(30, 'k')},
+    {"UnknownSequences", "\x1b[H\x1b[25~\x1b[1;2Z!\r", "!s50"},
+};
+
+TEST_F(SetupTest, FieldEditorKeysAtTheTerminal) {
+  for (const FieldKeysCase& c : kFieldKeyCases) {
+    SCOPED_TRACE(c.Name);
+    board_.WriteFile("Bellcast.CFG", fresh_);
+    const std::string saved = RunKeys("C" + c.Keys + "Q");
+    EXPECT_EQ(TextAt(saved, kReadAcs), c.Stored) << last_->Transcript();
+  }
+}
+
 TEST_F(SetupTest, TheCommandEntriesShowThePercentCodes) {
   Session run(SetupRun());
   ASSERT_TRUE(run.WaitForText("Please enter a selection"));
