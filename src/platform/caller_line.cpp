@@ -22,6 +22,7 @@ namespace plat {
 namespace {
 
 constexpr std::size_t kOutputBuffer = 16 * 1024;
+constexpr int64_t kLookEveryMs = 10;  // the longest a waiting key goes unseen between writes
 constexpr std::size_t kReadChunk = 1024;
 
 struct LineRecord {
@@ -41,6 +42,8 @@ struct LineRecord {
   Utf8DecoderRecord Utf8In;
   unsigned long BytesWritten = 0;
   unsigned long WriteCalls = 0;
+  unsigned long WritesAtLastLook = ~0UL;  // WriteCalls when LineByteWaiting last looked
+  int64_t LastLookMs = 0;
   bool ExitHookInstalled = false;
 };
 LineRecord Line;
@@ -172,9 +175,14 @@ void LineWrite(std::string_view bytes) {
     Utf8FromCp437(Line.Utf8Out, bytes, translated);
     bytes = translated;
   }
-  for (char ch : bytes) {
+  while (!bytes.empty()) {
+    const std::size_t take = std::min(bytes.size(), kOutputBuffer - Line.Output.size());
+    const std::size_t from = Line.Output.size();
+    Line.Output.append(bytes.data(), take);
     // 0xFF is never sent: on a telnet line it would start a command.
-    Line.Output.push_back(ch == '\xFF' ? ' ' : ch);
+    for (std::size_t at = from; (at = Line.Output.find('\xFF', at)) != std::string::npos; ++at)
+      Line.Output[at] = ' ';
+    bytes.remove_prefix(take);
     if (Line.Output.size() >= kOutputBuffer) {
       LineFlush();
       if (Line.CarrierLost) return;
@@ -234,6 +242,14 @@ int LineReadByte(int timeout_ms) {
 bool LineByteWaiting() {
   if (InputWaiting()) return true;
   if (Lost()) return false;
+  // The line is looked at once per write to the caller, and at least every
+  // kLookEveryMs: a reader that asks before each line it shows (for the space
+  // bar) costs no system call per line, and a key is still seen at once.
+  const int64_t now = MonotonicMs();
+  if (Line.WriteCalls == Line.WritesAtLastLook && now - Line.LastLookMs < kLookEveryMs)
+    return false;
+  Line.WritesAtLastLook = Line.WriteCalls;
+  Line.LastLookMs = now;
   if (WaitReadable(Line.InFd, 0) == WaitResult::Ready) ReadSome();
   return InputWaiting();
 }

@@ -2,6 +2,8 @@
 // screen library writes: CR, LF, BS and BEL act, every other byte is a glyph.
 #include "platform/console.h"
 
+#include <algorithm>
+
 #include "platform/console_state.h"
 
 namespace plat {
@@ -17,9 +19,12 @@ void Touch() { Console.Changed = true; }
 // Scrolls the window's rows up by one; the new bottom row is blank.
 void ScrollWindowUp() {
   auto& c = Console;
+  // Each row's part inside the window moves up in one copy: the cost is one
+  // block move per line, not one step per cell.
+  const auto width = static_cast<std::size_t>(c.WindowRight - c.WindowLeft + 1);
   for (int row = c.WindowTop; row < c.WindowBottom; ++row)
-    for (int col = c.WindowLeft; col <= c.WindowRight; ++col)
-      c.Cells[row - 1][col - 1] = c.Cells[row][col - 1];
+    std::copy_n(c.Cells[row].begin() + (c.WindowLeft - 1), width,
+                c.Cells[row - 1].begin() + (c.WindowLeft - 1));
   for (int col = c.WindowLeft; col <= c.WindowRight; ++col)
     c.Cells[c.WindowBottom - 1][col - 1] = Blank();
   Touch();
@@ -94,7 +99,39 @@ void ConsoleWriteChar(uint8_t ch) {
 }
 
 void ConsoleWrite(std::string_view text) {
-  for (char ch : text) ConsoleWriteChar(static_cast<uint8_t>(ch));
+  auto& c = Console;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto ch = static_cast<uint8_t>(text[i]);
+    if (ch == '\r' || ch == '\n' || ch == '\b' || ch == '\a') {
+      ConsoleWriteChar(ch);
+      ++i;
+      continue;
+    }
+    // A run of characters that fits on the cursor's row is stored in one go;
+    // the character that fills the window's last column goes the long way
+    // (it moves the cursor to the next line).
+    const auto room = c.CursorColumn < c.WindowRight && c.CursorColumn >= 1
+                          ? static_cast<std::size_t>(c.WindowRight - c.CursorColumn)
+                          : std::size_t{0};
+    const std::size_t end = std::min(text.size(), i + room);
+    ConsoleCell* const cells = c.Cells[c.CursorRow - 1].data() + (c.CursorColumn - 1);
+    const uint8_t attr = c.Attr;
+    std::size_t run = 0;
+    for (std::size_t at = i; at < end; ++at, ++run) {
+      const auto next = static_cast<uint8_t>(text[at]);
+      if (next == '\r' || next == '\n' || next == '\b' || next == '\a') break;
+      cells[run] = ConsoleCell{next, attr};
+    }
+    if (run == 0) {
+      ConsoleWriteChar(ch);
+      ++i;
+      continue;
+    }
+    c.CursorColumn += static_cast<int>(run);
+    i += run;
+    Touch();
+  }
 }
 
 void ConsoleNewLine() {

@@ -96,16 +96,20 @@ std::string StripSchemeCodes(std::string_view text) {
 
 namespace {
 
-// The two characters after the last bar whose value satisfies `wanted`.
+// The two characters after the last bar whose value satisfies `wanted`
+// (looked for from the end, so only the bars after it are looked at).
 template <typename Pred>
 std::string LastCode(std::string_view text, Pred wanted) {
-  std::string found;
-  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
-    if (text[i] != '|') continue;
-    const std::string_view pair = text.substr(i + 1, 2);
-    if (wanted(TextToNumber(pair))) found = std::string(pair);
+  if (text.size() < 3) return std::string();
+  for (std::size_t from = text.size() - 3;;) {
+    const std::size_t bar = text.rfind('|', from);
+    if (bar == std::string_view::npos) break;
+    const std::string_view pair = text.substr(bar + 1, 2);
+    if (wanted(TextToNumber(pair))) return std::string(pair);
+    if (bar == 0) break;
+    from = bar - 1;
   }
-  return found;
+  return std::string();
 }
 
 }  // namespace

@@ -8,14 +8,16 @@ constexpr char kEsc = '\x1b';
 constexpr char kAvatarLead = '\x16';  // ^V starts every AVATAR/0 command
 constexpr uint8_t kBright = 0x08, kBlink = 0x80;
 
+// Appends one SGR parameter (0 to 99) after a ';' when there is one before it.
 void AddParameter(std::string& sgr, int value) {
-  if (!sgr.empty()) sgr += ';';
-  sgr += NumberToText(value);
+  if (sgr.size() > 2) sgr += ';';
+  if (value >= 10) sgr += static_cast<char>('0' + value / 10);
+  sgr += static_cast<char>('0' + value % 10);
 }
 
 std::string AnsiChange(bool from_known, uint8_t from, uint8_t to) {
   const int fg = PcToAnsiColour(to & 7), bg = PcToAnsiColour((to >> 4) & 7);
-  std::string sgr;
+  std::string sgr{kEsc, '['};
   // Bright and blink can only be switched off by a reset, after which every
   // part of the attribute has to be given again.
   const bool reset =
@@ -32,8 +34,9 @@ std::string AnsiChange(bool from_known, uint8_t from, uint8_t to) {
     if ((to & 7) != (from & 7)) AddParameter(sgr, 30 + fg);
     if ((to & 0x70) != (from & 0x70)) AddParameter(sgr, 40 + bg);
   }
-  if (sgr.empty()) return "";
-  return std::string(1, kEsc) + "[" + sgr + "m";
+  if (sgr.size() == 2) return "";
+  sgr += 'm';
+  return sgr;
 }
 
 std::string AvatarChange(bool from_known, uint8_t from, uint8_t to) {
