@@ -191,4 +191,18 @@ TEST_F(EditorCommandsTest, AttachStoresAFileLineAndConsumesTheNextKey) {
   EXPECT_EQ(Line(1), "");
 }
 
+TEST_F(EditorCommandsTest, ScreensAndQuestionsOfVZAndGAtTheLocalConsole) {
+  ASSERT_TRUE(Type("/v"));
+  EXPECT_TRUE(ScreenShows("     [NODE]  The node number of the person online"));
+  EXPECT_TRUE(ScreenShows("* Requires \"special functions\" access. (currently: s255|U1|!B1)"));
+  SetUp();
+  ASSERT_TRUE(Type("/zn"));
+  EXPECT_TRUE(ScreenShows("Display extended internal editor help [Yes]: No"));
+  SetUp();
+  // A local connection is not told that it would be hung up.
+  ASSERT_TRUE(Type("/gn"));
+  EXPECT_TRUE(ScreenShows("Abort this message [No]: No"));
+  EXPECT_FALSE(ScreenShows("terminate"));
+}
+
 }  // namespace
