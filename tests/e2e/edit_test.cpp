@@ -108,8 +108,17 @@ class EditModeTest : public ::testing::Test {
   // Sends a key and waits until the menu prompt is back and the program waits.
   static ::testing::AssertionResult Key(Session& run, const std::string& keys) {
     run.Send(keys);
-    if (auto r = run.WaitForQuiet(Ms{150}); !r) return r;
+    if (auto r = run.WaitForQuiet(Ms{250}); !r) return r;
     return run.WaitForText("Enter Selection:");
+  }
+  // Waits (10 s at most) for a file a child program leaves when it is done, then
+  // for the program to wait for a key again.
+  ::testing::AssertionResult WaitForFile(Session& run, const std::string& name) {
+    for (int i = 0; i < 500; ++i) {
+      if (board_.Exists(name)) return run.WaitForQuiet(Ms{250});
+      run.Pump(Ms{20});
+    }
+    return ::testing::AssertionFailure() << name << " never appeared\n" << run.Transcript();
   }
   // The record at `position` (from 0) of the index as it is now.
   std::string RecordAt(int position, const std::string& base = "BELLCAST") {
@@ -325,14 +334,16 @@ TEST_F(EditModeTest, AnEmptyIndexHasNothingToEdit) {
 TEST_F(EditModeTest, TheShellRunsLocallyAndIsRefusedRemotely) {
   ThreeItems();
   const std::string marker = board_.File("shell-ran");
-  board_.WriteFile("shell.sh", "#!/bin/sh\npwd > \"" + marker + "\"\ncd /\n");
+  board_.WriteFile("shell.sh", "#!/bin/sh\npwd > \"" + marker + ".new\"\ncd /\nmv \"" + marker +
+                                   ".new\" \"" + marker + "\"\n");
   chmod(board_.File("shell.sh").c_str(), 0755);
   {
     RunOptions o = Local();
     o.env = {{"COMSPEC", board_.File("shell.sh")}};
     Session run(o);
     ASSERT_TRUE(ToFirstScreen(run));
-    ASSERT_TRUE(Key(run, "j"));
+    run.Send("j");
+    ASSERT_TRUE(WaitForFile(run, "shell-ran"));
     EXPECT_EQ(board_.ReadFile("shell-ran"), board_.Path() + "\n");
     EXPECT_TRUE(run.Term().Contains("[1 of 3]")) << run.Transcript();
     EXPECT_FALSE(board_.Exists("Bellcast.TMP"));
@@ -412,7 +423,7 @@ TEST_F(EditModeTest, ReadAndHelpKeys) {
   ASSERT_TRUE(run.WaitForText("B line 5")) << run.Transcript();
   EXPECT_TRUE(run.Term().Contains("B line 1")) << run.Transcript();
   EXPECT_EQ(run.Output().find("A line 1"), std::string::npos);
-  ASSERT_TRUE(run.WaitForQuiet(Ms{150}));
+  ASSERT_TRUE(run.WaitForQuiet(Ms{250}));
   ASSERT_TRUE(Key(run, "\r"));
   EXPECT_TRUE(run.Term().Contains("[2 of 3]")) << run.Transcript();
   run.Send("?");
@@ -440,11 +451,11 @@ class EditTextTest : public EditModeTest {
     return run.WaitForText("Edit mode:");
   }
   static ::testing::AssertionResult Command(Session& run, const std::string& key) {
-    if (auto r = run.WaitForQuiet(Ms{100}); !r) return r;
+    if (auto r = run.WaitForQuiet(Ms{250}); !r) return r;
     run.Send("/");
     if (auto r = run.WaitForText("News Command"); !r) return r;
     run.Send(key);
-    return run.WaitForQuiet(Ms{100});
+    return run.WaitForQuiet(Ms{250});
   }
   // Clears the message and types the lines.
   static ::testing::AssertionResult Retype(Session& run, const std::vector<std::string>& lines) {
@@ -453,7 +464,7 @@ class EditTextTest : public EditModeTest {
     run.Send("y");
     if (auto r = run.WaitForText("News item cleared ... Continue."); !r) return r;
     for (const std::string& line : lines) run.Send(line + "\r");
-    return run.WaitForQuiet(Ms{100});
+    return run.WaitForQuiet(Ms{250});
   }
   // S, yes, and the answer to the update-date question; the item screen is back.
   static ::testing::AssertionResult Save(Session& run, const std::string& update_date = "n") {
@@ -462,7 +473,7 @@ class EditTextTest : public EditModeTest {
     run.Send("\r");
     if (auto r = run.WaitForText("Update news posted time and date?"); !r) return r;
     run.Send(update_date);
-    return run.WaitForQuiet(Ms{150});
+    return run.WaitForQuiet(Ms{250});
   }
   std::vector<std::string> DatLines() {
     const std::string text = board_.ReadFile("BELLCAST.DAT");
@@ -514,8 +525,6 @@ TEST_F(EditTextTest, EditingTheMiddleItemRenumbersTheLaterOne) {
   ASSERT_TRUE(Retype(run, {"New one", "New |14two"}));
   ASSERT_TRUE(Save(run));
   ASSERT_TRUE(run.WaitForText("Enter Selection:"));
-  EXPECT_NE(run.Output().find("Cleaning and Ordering database."), std::string::npos)
-      << run.Transcript();
   EXPECT_TRUE(run.Term().Contains("[2 of 3]")) << run.Transcript();
   EXPECT_TRUE(run.Term().Contains("2 lines, Posted on: 03/07/96 at 09:05")) << run.Transcript();
   EXPECT_EQ(board_.ReadFile("BELLCAST.DAT").size(), Join(Lines("A", 4)).size() +
@@ -548,12 +557,14 @@ TEST_F(EditTextTest, EditingTheLastItemChangesOnlyItsLines) {
 }
 
 // The update-date question answered yes stamps the date and time of the run
-// (03/07/96 09:05 under faketime is what the item already has; another day is used).
+// (under faketime). As a door, so that every message sent is in the output.
 TEST_F(EditTextTest, UpdatingTheDateStampsTodayAndNow) {
   ThreeItems();
+  board_.WriteDoorSys(e2e::DoorSysCaller{});
   RunOptions o = Local();
   o.binary = "/usr/bin/faketime";
-  o.args = {"1997-11-02 17:45:00", e2e::BinaryPath(), "EDIT", "/N", "/#:1"};
+  o.args = {"1997-11-02 17:45:00", e2e::BinaryPath(), "EDIT"};
+  o.remote_caller = true;
   o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
   Session run(o);
   ASSERT_TRUE(ToFirstScreen(run));
@@ -561,7 +572,8 @@ TEST_F(EditTextTest, UpdatingTheDateStampsTodayAndNow) {
   ASSERT_TRUE(Retype(run, {"Dated"}));
   ASSERT_TRUE(Save(run, "y"));
   ASSERT_TRUE(run.WaitForText("Enter Selection:"));
-  EXPECT_NE(run.Output().find("Time and Date updated."), std::string::npos);
+  for (const char* message : {"Time and Date updated.", "Cleaning and Ordering database."})
+    EXPECT_NE(run.Output().find(message), std::string::npos) << message << run.Transcript();
   const std::string r = RecordAt(0);
   EXPECT_EQ(r.substr(98, 9),
             "\x08"
@@ -692,16 +704,29 @@ class FullScreenTest : public EditTextTest {
     const std::string path = dir + "/ed.sh";
     board_.WriteFile(path.substr(board_.Path().size() + 1),
                      "#!/bin/sh\necho \"$@\" > \"" + board_.File("args") + "\"\ncp \"$1\" \"" +
-                         board_.File("handed-over") + "\"\n" + body + "\n");
+                         board_.File("handed-over") + "\"\n(" + body + ")\nstatus=$?\ntouch \"" +
+                         board_.File("editor-done") + "\"\nexit $status\n");
     chmod(path.c_str(), 0755);
     return path;
   }
-  // U, yes: the editor runs and the message comes back.
-  static ::testing::AssertionResult RunEditor(Session& run) {
+  // U, yes: the editor runs (its script has ended), cannot be started (the
+  // message has come back), or is refused as local only.
+  enum class Expect { Runs, NotStarted, LocalOnly };
+  ::testing::AssertionResult RunEditor(Session& run, Expect expect = Expect::Runs) {
     if (auto r = Command(run, "u"); !r) return r;
     if (auto r = run.WaitForText("Do you wish to load Test Editor?"); !r) return r;
     run.Send("y");
-    return run.WaitForQuiet(Ms{150});
+    if (expect == Expect::LocalOnly) {
+      if (auto r = run.WaitForText("* Configured editor is local only."); !r) return r;
+      return run.WaitForQuiet(Ms{250});
+    }
+    if (expect == Expect::NotStarted) {
+      if (auto r = run.WaitForText("Change(s), if any, incorporated."); !r) return r;
+      return run.WaitForQuiet(Ms{250});
+    }
+    auto r = WaitForFile(run, "editor-done");
+    board_.Remove("editor-done");
+    return r;
   }
 };
 
@@ -732,8 +757,7 @@ TEST_F(FullScreenTest, TheEditorsChangesReplaceTheMessage) {
     ASSERT_TRUE(RunEditor(run));
     EXPECT_EQ(board_.ReadFile("args"), "MSGTMP.\n");
     EXPECT_EQ(board_.ReadFile("handed-over"), Join(b)) << "the message as stored, CR LF";
-    EXPECT_EQ(run.Output().find("Change(s), if any, incorporated.") != std::string::npos,
-              c.incorporated)
+    EXPECT_EQ(run.Term().Contains("Change(s), if any, incorporated."), c.incorporated)
         << run.Transcript();
     EXPECT_FALSE(board_.Exists("MSGTMP.")) << "the work file is removed";
     if (c.saved.empty()) {
@@ -763,8 +787,7 @@ TEST_F(FullScreenTest, AMissingEditorLeavesTheMessageUnchanged) {
   Session run(Local());
   ASSERT_TRUE(ToFirstScreen(run));
   ASSERT_TRUE(OpenEditor(run));
-  ASSERT_TRUE(RunEditor(run));
-  ASSERT_TRUE(run.WaitForText("Change(s), if any, incorporated.")) << run.Transcript();
+  ASSERT_TRUE(RunEditor(run, Expect::NotStarted));
   ASSERT_TRUE(Save(run));
   ASSERT_TRUE(run.WaitForText("Enter Selection:"));
   ExpectLayout({Lines("A", 4), Lines("B", 5), Lines("C", 6)});
@@ -782,7 +805,7 @@ TEST_F(FullScreenTest, NoHandOffWhenTheCallerIsNo) {
   ASSERT_TRUE(Command(run, "u"));
   ASSERT_TRUE(run.WaitForText("Do you wish to load Test Editor? [No]:"));
   run.Send("\r");
-  ASSERT_TRUE(run.WaitForQuiet(Ms{150}));
+  ASSERT_TRUE(run.WaitForQuiet(Ms{250}));
   EXPECT_FALSE(board_.Exists("args"));
   ASSERT_TRUE(Command(run, "a"));
   run.Send("y");
@@ -806,7 +829,7 @@ TEST_F(FullScreenTest, ARemoteCallerNeedsADropFile) {
     Session run(o);
     ASSERT_TRUE(ToFirstScreen(run));
     ASSERT_TRUE(OpenEditor(run));
-    ASSERT_TRUE(RunEditor(run));
+    ASSERT_TRUE(RunEditor(run, drop == 0 ? Expect::LocalOnly : Expect::Runs));
     if (drop == 0) {
       EXPECT_TRUE(run.Term().Contains("* Configured editor is local only.")) << run.Transcript();
       EXPECT_FALSE(board_.Exists("args"));
