@@ -1,12 +1,10 @@
 #include "access/acs.h"
 
+#include "platform/ascii.h"
 #include "state/board_records.h"
 #include "terminal/doorkit/door_state.h"
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 AcsTest& TestFor(AcsAlternative& alternative, AcsTestLetter letter) {
   return alternative.Tests[static_cast<std::size_t>(letter)];

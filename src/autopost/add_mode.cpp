@@ -23,11 +23,7 @@ namespace {
 
 using namespace news_item_layout;
 
-std::string Rule() {
-  std::string rule = "|08";
-  rule.append(78, static_cast<char>(0xC4));  // ─
-  return rule;
-}
+std::string Rule() { return RuleLine(78); }
 
 // A number of a switch or of a default text: its low 8 bits, unchecked.
 uint8_t LowByte(std::string_view text) { return static_cast<uint8_t>(TextToNumber(text) & 0xFF); }

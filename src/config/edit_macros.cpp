@@ -13,12 +13,6 @@ namespace {
 
 constexpr char kMacroKeys[] = {'D', 'E', 'F', 'R'};
 
-std::string Repeat(std::string_view text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
-
 // A line typed at the local keyboard (the kit is closed): printable
 // characters up to max_length, Backspace, Enter.
 std::string ReadLocalLine(std::size_t max_length) {
@@ -57,7 +51,7 @@ void ShowScreen() {
     ShowCaller(Format(" |15%d.  |10Ctrl-%c|02: |15", i + 1, kMacroKeys[i]), 0);
     ShowCaller(NewsConfig.Macros[static_cast<std::size_t>(i)], 1);
   }
-  ShowCaller("|08" + Repeat("─"_cp, 78), 2);
+  ShowCaller(RuleLine(78), 2);
   ShowCaller("|08(|15Q=Quit|08, |151|08-|154|08) |07Macro Modification |08: |11", 0);
 }
 

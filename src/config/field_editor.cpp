@@ -1,10 +1,10 @@
 #include "config/field_editor.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "config/cursor_shape.h"
 #include "config/setup_keys.h"
+#include "platform/ascii.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
 
@@ -184,7 +184,8 @@ FieldEditorRecord BeginField(std::string_view initial, std::string_view accepted
 }
 
 FieldOutcome FieldEditorKey(FieldEditorRecord& f, int key, int scan) {
-  if (f.UpperCase && key != 0) key = std::toupper(key);
+  if (f.UpperCase && key > 0 && key < 256)
+    key = static_cast<unsigned char>(Upper(static_cast<char>(key)));
   switch (key) {
     case kBackspace:
       if (f.Position > 1) {

@@ -1,10 +1,10 @@
 #include "config/mode_strings.h"
 
-#include <cctype>
 #include <string_view>
 
 #include "config/field_editor.h"
 #include "config/setup_keys.h"
+#include "platform/ascii.h"
 #include "platform/console.h"
 #include "state/news_config.h"
 #include "terminal/pipe_output.h"
@@ -46,7 +46,7 @@ void EditModeStrings() {
     ShowStrings();
     char key = 0;
     do {
-      key = static_cast<char>(std::toupper(ReadSetupPlainKey()));
+      key = Upper(static_cast<char>(ReadSetupPlainKey()));
     } while (key != 'Q' && (key < '1' || key > '5'));
     plat::ConsoleWriteChar(static_cast<uint8_t>(key));
     plat::ConsoleNewLine();

@@ -1,9 +1,9 @@
 #include "config/setup_menus.h"
 
-#include <cctype>
 #include <string_view>
 
 #include "config/setup_keys.h"
+#include "platform/ascii.h"
 #include "state/news_config.h"
 #include "terminal/pipe_output.h"
 
@@ -15,7 +15,7 @@ constexpr uint16_t kNoLineEnd = 90;
 // The key is not echoed.
 char ReadMenuKey(std::string_view keys) {
   for (;;) {
-    const char key = static_cast<char>(std::toupper(ReadSetupPlainKey()));
+    const char key = Upper(static_cast<char>(ReadSetupPlainKey()));
     if (keys.find(key) != std::string_view::npos) return key;
   }
 }

@@ -9,7 +9,7 @@ namespace {
 
 constexpr uint16_t kNoLineEnd = 90;
 
-std::string Dashes(int count) { return std::string(static_cast<std::size_t>(count), '\xC4'); }
+std::string Dashes(int count) { return Repeat("─"_cp, static_cast<std::size_t>(count)); }
 
 // A page or section header: a rule with the title in brackets, then the page's
 // number where the page header shows it.
@@ -84,7 +84,7 @@ void ShowPageTwo() {
 
 }  // namespace
 
-std::string SetupRule(int count) { return "|08" + Dashes(count); }
+std::string SetupRule(int count) { return RuleLine(static_cast<std::size_t>(count)); }
 
 void ShowSetupPage(int page) {
   if (page == 2) {

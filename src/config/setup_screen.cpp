@@ -1,6 +1,5 @@
 #include "config/setup_screen.h"
 
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "config/setup_keys.h"
 #include "config/setup_menus.h"
 #include "config/setup_pages.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -272,7 +272,7 @@ void HandleSelection(SetupPassRecord& pass, char key) {
 // Reads keys until one SETUP takes; echoes it upper-cased.
 char ReadSelection() {
   for (;;) {
-    const char key = static_cast<char>(std::toupper(ReadSetupPlainKey()));
+    const char key = Upper(static_cast<char>(ReadSetupPlainKey()));
     if (key != 0 && kSelectionKeys.find(key) != std::string_view::npos) {
       plat::ConsoleWriteChar(static_cast<uint8_t>(key));
       plat::Delay(100);

@@ -1,11 +1,10 @@
 #include "editor/colour_tracking.h"
 
 #include "editor/edit_buffer.h"
+#include "platform/ascii.h"
 #include "terminal/doorkit/doorkit.h"
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The value of a two-digit code "|dd" at text[i], or -1.
 int CodeValueAt(std::string_view text, std::size_t i) {

@@ -22,12 +22,6 @@ constexpr char kEnter = 13;
 
 std::string& Slot(int k) { return EditBuffer.Lines[static_cast<std::size_t>(k)]; }
 
-std::string Repeat(std::string_view text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
-
 std::string TwoDigits(int value) { return Format("%02d", value); }
 
 // Opens a gap at `at` by moving slots at..from one slot up (from at most 201).

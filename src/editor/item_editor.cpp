@@ -30,7 +30,7 @@ namespace {
 constexpr std::string_view kMenuKeys = "12345678?CDEGJQR[]";
 constexpr std::size_t kLeavingEditString = 3;  // "Modification(s) complete... Leaving edit mode."
 
-std::string Rule() { return "|08" + std::string(79, '\xC4'); }
+std::string Rule() { return RuleLine(79); }
 
 std::string YesNo(bool yes) { return yes ? "Yes" : "No"; }
 

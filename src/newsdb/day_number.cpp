@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/ascii.h"
 #include "terminal/text.h"
 
 namespace {
@@ -12,8 +13,6 @@ int32_t Piece(std::string_view text, std::size_t from) {
   if (text.size() < from) return 0;
   return TextToNumber(text.substr(from - 1, 2));
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 

@@ -29,11 +29,7 @@ namespace {
 
 using namespace news_item_layout;
 
-std::string Rule(int length) {
-  std::string rule = "|08";
-  rule.append(static_cast<std::size_t>(length), static_cast<char>(0xC4));  // ─
-  return rule;
-}
+std::string Rule(int length) { return RuleLine(static_cast<std::size_t>(length)); }
 
 // The index is read in blocks of this many records.
 constexpr int32_t kRecordsPerBlock = static_cast<int32_t>(kRebuildBlock / kNewsItemSize);

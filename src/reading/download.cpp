@@ -122,7 +122,7 @@ void ShowAttachBox(const std::string& path, const struct stat& info) {
   PadToColumn(38);
   ShowCaller("|03Current Date: |09" + plat::TodayMmDdYy(), 1);
   PageCheck();
-  ShowCaller("|08    " + std::string(60, '\xC4'), 1);
+  ShowCaller("|08    " + Repeat("─"_cp, 60), 1);
   ShowCaller("", 1);
 }
 

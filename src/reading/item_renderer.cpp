@@ -8,6 +8,7 @@
 #include "access/acs.h"
 #include "newsdb/close_and_exit.h"
 #include "newsdb/news_database.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -38,8 +39,6 @@ constexpr char kEnter = '\r';
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Line n of the buffer; slots beyond the buffer read as empty lines.
 const std::string& Line(int n) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-const std::string kRule = "|08" + std::string(79, '\xC4');
+const std::string kRule = RuleLine(79);
 
 // Creates (or empties) the export file; -1 when that is not possible.
 int CreateExportFile(const std::string& path) {

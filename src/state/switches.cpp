@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/ascii.h"
 #include "state/run_state.h"
 
 namespace {
@@ -9,25 +10,24 @@ namespace {
 constexpr std::size_t kMaxText = 255;
 
 // Mode words and switch letters are compared in upper case; only a..z change.
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string UpperText(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = UpperChar(c);
+  for (char& c : out) c = Upper(c);
   return out;
 }
 
 bool IsSwitchWithLetter(const std::string& argument, char letter) {
   if (argument.size() < 2) return false;
   if (argument[0] != '/' && argument[0] != '-') return false;
-  return UpperChar(argument[1]) == letter;
+  return Upper(argument[1]) == letter;
 }
 
 }  // namespace
 
 uint16_t FindSwitch(std::string_view letter) {
   if (letter.size() != 1) return 0;
-  const char wanted = UpperChar(letter[0]);
+  const char wanted = Upper(letter[0]);
   for (std::size_t n = CommandLine.size(); n >= 1; --n) {
     if (IsSwitchWithLetter(CommandLine[n - 1], wanted)) return static_cast<uint16_t>(n);
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii.h"
 #include "state/run_state.h"
 #include "state/switches.h"
 
@@ -16,8 +17,6 @@ namespace {
 void Check(bool ok) {
   if (!ok) std::abort();
 }
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 }  // namespace
 

@@ -46,7 +46,7 @@ void ClearBottomRow() {
 }  // namespace
 
 void ShowTitleBanner() {
-  const std::string rule = "|08" + Rule(80);
+  const std::string rule = RuleLine(80);
   plat::ConsoleClearScreen();
   ShowLocal(rule, 0);
   ShowLocal("  |15BELLCAST (v1.21) ß.01"_cp, 0);

@@ -1,17 +1,16 @@
 #include "terminal/pipe_scan.h"
 
+#include "platform/ascii.h"
 #include "terminal/text.h"
 
 namespace {
-
-bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
 // The length of the code at text[i] with its run filled in, or 0 when an
 // ordinary character stands there.
 std::size_t CodeAt(const PipeScanner& scan, std::size_t i, PipeRun& run) {
   const std::string_view text = scan.Text;
   if (scan.Options.FileCodes && text[i] == '^') {
-    if (i + 1 < text.size() && IsDigitChar(text[i + 1])) {
+    if (i + 1 < text.size() && IsDigit(text[i + 1])) {
       run.Kind = PipeRunKind::SchemeColour;
       run.Value = text[i + 1] - '0';
       run.Text = text.substr(i, 2);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "state/board_records.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr char kEnter = '\r';
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The board's pause prompt without its own forced-pause codes: shown in file mode,
 // a "%PA" inside it would call the page pause again without end.

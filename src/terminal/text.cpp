@@ -3,13 +3,12 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/ascii.h"
+#include "platform/cp437.h"
+
 namespace {
 
 constexpr std::size_t kMaxText = 255;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Length of the colour code at text[i] that StripColorCodes and the width both
 // remove: a bar, 0 or 1 and any character; or a bar, 2 and a character whose
@@ -149,3 +148,12 @@ std::string Format(const char* fmt, ...) {
   va_end(args);
   return out;
 }
+
+std::string Repeat(std::string_view text, std::size_t times) {
+  std::string out;
+  out.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+std::string RuleLine(std::size_t count) { return "|08" + Repeat("─"_cp, count); }

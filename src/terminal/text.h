@@ -16,6 +16,10 @@ std::string LastForegroundCode(std::string_view text);
 std::string LastBackgroundCode(std::string_view text);
 std::string UpperCase(std::string_view text);
 std::string CutTo(std::string_view text, std::size_t max_length);
+// times copies of text.
+std::string Repeat(std::string_view text, std::size_t times);
+// The rule line of the screens: "|08" and count box-drawing characters (─, CP437 0xC4).
+std::string RuleLine(std::size_t count);
 // Visible width of a pipe-coded text, as used for centring.
 int VisibleWidth(std::string_view text);
 // printf-style formatting into a std::string (g++ 12 has no std::format).

@@ -106,3 +106,11 @@ TEST(TextHelpers, UpperCutFormat) {
 }
 
 }  // namespace
+
+TEST(TextRepeat, RulesAndRepeatsAreMadeOfWholeCopies) {
+  EXPECT_EQ(Repeat("ab", 3), "ababab");
+  EXPECT_EQ(Repeat("ab", 0), "");
+  EXPECT_EQ(RuleLine(3), "|08\xC4\xC4\xC4");
+  EXPECT_EQ(RuleLine(0), "|08");
+  EXPECT_EQ(RuleLine(79).size(), 82u);
+}

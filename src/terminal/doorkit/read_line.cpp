@@ -2,6 +2,7 @@
 // ReadTypedLine: the same editing with the echo on the local console or nowhere.
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/console.h"
 #include "terminal/doorkit/doorkit.h"
 
@@ -20,8 +21,6 @@ void EraseLast(std::string& line, std::size_t count, Echo echo) {
     echo("\b \b");
   }
 }
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The line editing both sides share: keys from KitReadKey (the kit's queue,
 // the local keyboard and, with the kit open, the caller), what is typed shown
