@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "childexec/swap.h"
+#include "childexec/child_run.h"
 #include "editor/edit_buffer.h"
 #include "editor/line_editor.h"
 #include "newsdb/news_database.h"
@@ -39,16 +39,15 @@ void WriteWorkFile() {
   if (!plat::WriteWholeFile(kWorkFileName, text)) FatalIoError(errno, std::string(kWorkFileName));
 }
 
+// The editor's command: the template expanded with the work file's name, the
+// program up to the first blank and the parameters after it. The swap method
+// is whatever the last shell or download left.
 void RunEditor() {
-  if (!PrepareSwap(HeapBytesInUse(), "Bellcast.TMP"))
-    ShowLocal("Unable to allocate swap space.", 1);
-  ShowSwapMessage();
   const std::string command = ExpandTemplate(NewsConfig.EditorCommand, kWorkFileName);
   const std::size_t space = command.find(' ');
-  const std::string program = command.substr(0, space);
-  const std::string parameters = space == std::string::npos ? "" : command.substr(space + 1);
-  RunSwapped(program, parameters);
-  ReleaseSwap();
+  RunChildProgram({.Program = command.substr(0, space),
+                   .CommandTail = space == std::string::npos ? "" : command.substr(space + 1),
+                   .SwapMethod = SwapMethodChoice::AsLeft});
 }
 
 // The work file replaces the message (its first 200 lines); a work file that
@@ -116,9 +115,8 @@ void FullScreenEditor() {
   ShowCaller("|15* Loading full-screen editor * Please wait ...", 1);
   plat::Delay(200);
   ShowCaller("", 1);
-  RunEditor();
+  RunEditor();  // ends with the status line drawn
   LocalTextBackground(0);
-  DrawStatusLine();
   ShowEditorHeader();
   ReadWorkFileBack();
   plat::RemoveFile(kWorkFileName);
