@@ -443,12 +443,16 @@ int main(int argc, char** argv) {
       Compare(
           "/Z quick pack + logon READ (nothing new)", runs, 1.5, [&] { seen.Restore(); },
           [&] {
-            return Run({bellcast, "READ", "/Z"}, board.Folder, true);
+            return Run({bellcast, "READ", "/Z"}, seen.Folder, true);
           },
           [&] {
-            return Run({self, "floor-copy", board.Folder + "/BELLCAST.IDX",
-                        board.Folder + "/BELLCAST.DAT", board.Folder},
-                       board.Folder, false);
+            Sample copy = Run({self, "floor-copy", seen.Folder + "/BELLCAST.IDX",
+                               seen.Folder + "/BELLCAST.DAT", seen.Folder},
+                              seen.Folder, false);
+            const Sample read = Run({bellcast, "READ"}, seen.Folder, true);
+            copy.CpuMs += read.CpuMs;
+            copy.WallMs += read.WallMs;
+            return copy;
           });
     }
   }
