@@ -608,6 +608,32 @@ TEST_F(EditTextTest, AnAbortedEditLeavesTheTextAndClearsTheDeletionMark) {
   ExpectNoLeftovers();
 }
 
+// The caller hangs up at the update-date question, after the save was
+// confirmed: nothing has been written yet, so both files are as they were
+// (the deletion mark too, since the editor's closing write-back never came).
+TEST_F(EditTextTest, CarrierLostDuringTheSaveLeavesTheDatabaseAsItWas) {
+  ThreeItems();
+  const std::string index = board_.ReadFile("BELLCAST.IDX"), text = board_.ReadFile("BELLCAST.DAT");
+  board_.WriteDoorSys(e2e::DoorSysCaller{});
+  RunOptions o = Local({"EDIT"});
+  o.remote_caller = true;
+  Session run(o);
+  ASSERT_TRUE(ToFirstScreen(run));
+  ASSERT_TRUE(Key(run, "]"));
+  ASSERT_TRUE(OpenEditor(run));
+  ASSERT_TRUE(Retype(run, {"Never stored"}));
+  ASSERT_TRUE(Command(run, "s"));
+  ASSERT_TRUE(run.WaitForText("Save this news message?"));
+  run.Send("\r");
+  ASSERT_TRUE(run.WaitForText("Update news posted time and date?"));
+  run.CloseFarEnd();
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_EQ(board_.ReadFile("BELLCAST.IDX"), index);
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), text);
+  ExpectNoLeftovers();
+}
+
 // Node 2 posts two items while node 1 sits in the editor on item 2; node 1's
 // save keeps every item whole and in order.
 TEST_F(EditTextTest, ItemsPostedMeanwhileOnAnotherNodeAreKept) {
@@ -730,6 +756,13 @@ class FullScreenTest : public EditTextTest {
   }
 };
 
+// L1 .. L200: what comes back of a work file of 250 lines.
+std::vector<std::string> Lines200() {
+  std::vector<std::string> out;
+  for (int i = 1; i <= 200; ++i) out.push_back("L" + std::to_string(i));
+  return out;
+}
+
 TEST_F(FullScreenTest, TheEditorsChangesReplaceTheMessage) {
   struct Case {
     const char* what;
@@ -745,6 +778,8 @@ TEST_F(FullScreenTest, TheEditorsChangesReplaceTheMessage) {
       {"empties the file", ": > \"$1\"", {}, true},
       {"fails", "exit 3", b, true},
       {"removes the file", "rm -f \"$1\"", b, false},
+      {"writes 250 lines", "for i in $(seq 1 250); do printf 'L%d\\r\\n' $i; done > \"$1\"",
+       Lines200(), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
