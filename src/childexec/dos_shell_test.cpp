@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "childexec/swap.h"
 #include "platform/console.h"
@@ -110,6 +112,23 @@ TEST_F(DosShellTest, ARemoteCallerIsRefusedAndNothingRuns) {
   EXPECT_NE(sent.find("Sorry this option is only used in local mode."), std::string::npos) << sent;
   EXPECT_FALSE(fs::exists(root_ / "ran"));
   EXPECT_FALSE(fs::exists(root_ / "Bellcast.TMP"));
+}
+
+// The caller's time left stands still while the shell (here its refusal and
+// the pause prompt) waits: the key comes 2.5 s later, and at most the second a
+// busy machine may take before the shell starts is counted.
+TEST_F(DosShellTest, TheTimeLeftStandsStillMeanwhile) {
+  OpenRemote(1);
+  KitSetClockRunning(true);
+  const int32_t before = DoorState.SecondsLeft;
+  std::thread typist([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    Type("x");
+  });
+  RunDosShell();
+  typist.join();
+  EXPECT_GE(DoorState.SecondsLeft, before - 1);
+  EXPECT_TRUE(DoorState.Kit.ClockRunning);
 }
 
 // The folder the program was in is gone when the interpreter ends: the run
