@@ -66,9 +66,19 @@ bool NextPipeRun(PipeScanner& scan, PipeRun& run) {
       if (run.Kind == PipeRunKind::Text) continue;  // a dropped caret
       return true;
     }
+    // Ordinary text runs to the next character that may start a code: only
+    // those are looked at.
     std::size_t end = start + 1;
     PipeRun ignored;
-    while (end < scan.Text.size() && CodeAt(scan, end, ignored) == 0) ++end;
+    for (;;) {
+      end = scan.Options.FileCodes ? scan.Text.find_first_of("|^%", end) : scan.Text.find('|', end);
+      if (end == std::string_view::npos) {
+        end = scan.Text.size();
+        break;
+      }
+      if (CodeAt(scan, end, ignored) != 0) break;
+      ++end;
+    }
     run.Kind = PipeRunKind::Text;
     run.Text = scan.Text.substr(start, end - start);
     scan.Position = end;

@@ -28,6 +28,7 @@ void KitSyncColour() {
   KitInternalsRecord& kit = DoorState.Kit;
   const uint8_t attr = plat::ConsoleAttr();
   if (DoorState.Emulation == kEmulationPlain) return;
+  if (kit.CallerAttrKnown && kit.CallerAttr == attr) return;  // nothing to change
   KitSend(AttributeChange(DoorState.Emulation, kit.CallerAttrKnown, kit.CallerAttr, attr));
   kit.CallerAttr = attr;
   kit.CallerAttrKnown = true;
