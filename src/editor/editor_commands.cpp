@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr char kEnter = 13;
 
 std::string& Slot(int k) { return EditBuffer.Lines[static_cast<std::size_t>(k)]; }
 
