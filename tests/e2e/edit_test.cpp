@@ -438,6 +438,27 @@ TEST_F(EditModeTest, ReadAndHelpKeys) {
   ASSERT_TRUE(run.WaitForExit());
 }
 
+// C opens the macro screen (no access check); a macro set there is in
+// Bellcast.CFG, and Q comes back to the same item.
+TEST_F(EditModeTest, TheMacroKeyOpensTheMacroScreen) {
+  ThreeItems();
+  Session run(Local());
+  ASSERT_TRUE(ToFirstScreen(run));
+  ASSERT_TRUE(Key(run, "]"));
+  run.Send("c");
+  ASSERT_TRUE(run.WaitForText("Macro Modification"));
+  run.Send("1");
+  ASSERT_TRUE(run.WaitForText("Please enter the macro below"));
+  run.Send("Hello from the macro\r");
+  ASSERT_TRUE(run.WaitForText("Hello from the macro"));
+  ASSERT_TRUE(run.WaitForQuiet(Ms{250}));
+  ASSERT_TRUE(Key(run, "q"));
+  EXPECT_TRUE(run.Term().Contains("[2 of 3]")) << run.Transcript();
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_NE(board_.ReadFile("Bellcast.CFG").find("Hello from the macro"), std::string::npos);
+}
+
 // ---------------------------------------------------------------------------
 // The text of an item: E opens the line editor on it, S saves (rebuilding both
 // files), A abandons.
