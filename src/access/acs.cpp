@@ -123,22 +123,21 @@ AcsAlternative ParseAlternative(std::string_view alt) {
   return result;
 }
 
-bool ArFlagSet(int c) {
-  if (c < 'A' || c > 'Z') return false;
-  const int byte = c / 8 - 8;
-  return (RenegadeUser.ArFlags[static_cast<std::size_t>(byte)] >> (c % 8)) & 1;
+// F takes its letter as written: only an upper-case letter names an AR flag.
+bool CallerHasArFlag(int c) {
+  return c >= 'A' && c <= 'Z' && ArFlagSet(RenegadeUser.ArFlags, static_cast<char>(c));
 }
 
 bool HasAttribute(int c) {
   switch (c) {
     case 'A':
-      return (RenegadeUser.Flags & 128) != 0;
+      return (RenegadeUser.Flags & kUserFlagA) != 0;
     case 'V':
-      return (RenegadeUser.Flags & 16) != 0;
+      return (RenegadeUser.Flags & kUserFlagV) != 0;
     case 'N':
-      return (RenegadeUser.Flags & 4) != 0;
+      return (RenegadeUser.Flags & kUserFlagN) != 0;
     case 'R':
-      return (RenegadeUser.Flags2 & 1) != 0;
+      return (RenegadeUser.Flags2 & kUserFlag2R) != 0;
     default:
       return false;
   }
@@ -158,7 +157,7 @@ bool Outcome(AcsTestLetter letter, const AcsTest& test) {
     case AcsTestLetter::E:
       return HasAttribute(test.Character);
     case AcsTestLetter::J:
-      return (RenegadeUser.Flags & 64) != 0;
+      return (RenegadeUser.Flags & kUserFlagJ) != 0;
     case AcsTestLetter::T:
       return MinutesLeft() >= test.Number;
     case AcsTestLetter::G:
@@ -166,7 +165,7 @@ bool Outcome(AcsTestLetter letter, const AcsTest& test) {
     case AcsTestLetter::B:
       return DoorState.Baud >= test.Number;
     case AcsTestLetter::F:
-      return ArFlagSet(test.Character);
+      return CallerHasArFlag(test.Character);
     case AcsTestLetter::N:
       return DoorState.Node == test.Number;
     case AcsTestLetter::U:

@@ -19,13 +19,8 @@
 
 namespace {
 
-constexpr uint8_t kFlagA = 0x80;
-constexpr uint8_t kFlagV = 0x10;
-constexpr uint8_t kFlag2R = 0x01;
-constexpr uint8_t kDropFileNotFound = 9;
 constexpr std::size_t kDoorNameLength = 35;
 constexpr std::size_t kUserNameLength = 36;
-constexpr uint8_t kAvatarEmulation = 2;
 
 const ModeRow& Mode() { return ModeRowFor(ModeWord); }
 
@@ -60,7 +55,7 @@ void UseDropFileNames() {
 // negotiation on a socket. Neither changes a local session.
 void PrepareCallerLine() {
   if (KitLocalConnection() || !plat::LineAttached()) return;
-  if (SwitchPresent("U")) plat::LineUseUtf8(DoorState.Emulation == kAvatarEmulation);
+  if (SwitchPresent("U")) plat::LineUseUtf8(DoorState.Emulation == kEmulationAvatar);
   if (SwitchPresent("O")) plat::LineOfferTelnetOptions();
 }
 
@@ -87,7 +82,7 @@ void SetUpDoorConnection() {
   if (Mode().ReadsDropFile) {
     KitReadDoorSys(DropFilePath);
     if (!DoorState.Kit.DropNote.empty()) plat::StartupNote("Bellcast: " + DoorState.Kit.DropNote);
-    if (DoorState.ErrorCode == kDropFileNotFound) {
+    if (DoorState.ErrorCode == kKitFileNotFound) {
       ShowLocal(
           "|CL|15Bellcast|07 cannot locate the door drop file - |15" + DropFilePath + "DOOR.SYS",
           1);
@@ -100,8 +95,9 @@ void SetUpDoorConnection() {
     UseDropFileNames();
   }
   LoadCallerScheme();
-  if ((RenegadeUser.Flags & (kFlagA | kFlagV)) != 0 || (RenegadeUser.Flags2 & kFlag2R) != 0)
-    DoorState.Emulation = 1;
+  if ((RenegadeUser.Flags & (kUserFlagA | kUserFlagV)) != 0 ||
+      (RenegadeUser.Flags2 & kUserFlag2R) != 0)
+    DoorState.Emulation = kEmulationAnsi;
   KitReopen(0);
   ChooseConsoleForConnection();
   PrepareCallerLine();
@@ -137,7 +133,7 @@ void SetUpLocalConnection() {
   }
   LoadCallerScheme();
   FillDoorStateFromUser(number);
-  KitOpen(0, 0, 0, DoorState.RealName, DoorState.Handle, DoorState.SecondsLeft, 1, 0);
+  KitOpen(0, 0, 0, DoorState.RealName, DoorState.Handle, DoorState.SecondsLeft, kEmulationAnsi, 0);
   // The kit may put its own start values in while it opens; the user's stay.
   FillDoorStateFromUser(number);
   if (Mode().DrawsStatusLine) DrawStatusLine();

@@ -39,7 +39,7 @@ void KitOpen(int32_t port, int32_t speed, int32_t /*locked_speed*/, const std::s
   DoorState.Kit.ClockRunning = true;
   DoorState.Kit.ClockMarkMs = plat::MonotonicMs();
   DoorState.Active = 1;
-  DoorState.ErrorCode = 0;
+  DoorState.ErrorCode = kKitOk;
 }
 
 void KitReopen(uint8_t status_row) {

@@ -35,6 +35,15 @@ struct KitInternalsRecord {
   int LineOutFd = 1;        //   DOOR32.SYS handle
 };
 
+// DoorState.Emulation: the caller's terminal.
+inline constexpr uint8_t kEmulationPlain = 0, kEmulationAnsi = 1, kEmulationAvatar = 2,
+                         kEmulationRip = 3;
+// DoorState.ErrorCode after a kit operation.
+inline constexpr uint8_t kKitOk = 0;
+inline constexpr uint8_t kKitNotOpen = 1;          // the kit is closed: nothing was done
+inline constexpr uint8_t kKitFileNotFound = 9;     // a drop file or display file is not there
+inline constexpr uint8_t kKitNotInEmulation = 10;  // the caller's emulation cannot do it
+
 struct DoorStateRecord {
   std::string RealName;  // at most 35
   std::string Handle;    // at most 35
@@ -54,7 +63,7 @@ struct DoorStateRecord {
   uint16_t InactivitySeconds = 180;
   uint8_t Node = 1;
   std::string AllowedKeys = PrintableKeys();
-  uint8_t ErrorCode = 0;  // 0 ok, 1 not open, 9 file not found, 10 not in this emulation
+  uint8_t ErrorCode = 0;  // kKitOk, kKitNotOpen, kKitFileNotFound or kKitNotInEmulation
   uint8_t Active = 0;
   int32_t ComPort = 0;
   int32_t Baud = 0;

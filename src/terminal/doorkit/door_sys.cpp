@@ -109,20 +109,20 @@ void KitReadDoorSys(const std::string& folder) {
   DoorState.Kit.DropNote.clear();
   std::string& note = DoorState.Kit.DropNote;
   if (const auto door_sys = ReadDropFile(folder, "DOOR.SYS")) {
-    DoorState.ErrorCode = 0;
+    DoorState.ErrorCode = kKitOk;
     KitParseDoorSys(*door_sys);
     if (!note.empty()) note = folder + note;
     return;
   }
   if (const auto door32 = ReadDropFile(folder, "DOOR32.SYS")) {
-    DoorState.ErrorCode = 0;
+    DoorState.ErrorCode = kKitOk;
     KitParseDoor32Sys(*door32);
-    if (!KitCheckDoor32Handle()) DoorState.ErrorCode = 9;
+    if (!KitCheckDoor32Handle()) DoorState.ErrorCode = kKitFileNotFound;
     if (!note.empty()) note = folder + note;
     return;
   }
   DoorState.Kit.DropNote = "cannot locate the door drop file - " + folder + "DOOR.SYS";
-  DoorState.ErrorCode = 9;
+  DoorState.ErrorCode = kKitFileNotFound;
 }
 
 void KitParseDoorSys(std::string_view content) {
@@ -186,45 +186,45 @@ void KitWriteDoorSys(const std::string& folder) {
       "",                                                                // 11 calling from
       "",                                                                // 12 home phone
       "",                                                                // 13 data phone
-      "",                              // 14 password (never written)
-      NumberToText(d.SecurityLevel),   // 15 security level
-      NumberToText(d.TotalCalls),      // 16 total calls
-      d.LastCallDate,                  // 17 last call date
-      NumberToText(d.SecondsLeft),     // 18 seconds left
-      minutes,                         // 19 minutes left
-      d.Emulation == 0 ? "NG" : "GR",  // 20 graphics
-      NumberToText(d.PageLength),      // 21 page length
-      "N",                             // 22 expert mode
-      "",                              // 23 conferences
-      "",                              // 24 conference exited from
-      "12/31/99",                      // 25 expiry date
-      NumberToText(d.UserNumber),      // 26 user record number
-      "Z",                             // 27 protocol
-      "0",                             // 28 uploads
-      "0",                             // 29 downloads
-      "0",                             // 30 kilobytes today
-      "9999",                          // 31 kilobytes allowed a day
-      "01/01/80",                      // 32 birth date
-      "",                              // 33 main folder
-      "",                              // 34 GEN folder
-      "Sysop",                         // 35 sysop's name
-      d.Handle,                        // 36 alias
-      "00:00",                         // 37 event time
-      "Y",                             // 38 error-correcting connection
-      "N",                             // 39 ANSI in NG mode
-      "Y",                             // 40 record locking
-      "7",                             // 41 default colour
-      "0",                             // 42 time credits
-      d.LastCallDate,                  // 43 last new-files scan
-      "00:00",                         // 44 time of this call
-      "00:00",                         // 45 time of last call
-      "9999",                          // 46 files allowed a day
-      "0",                             // 47 files today
-      "0",                             // 48 kilobytes uploaded
-      "0",                             // 49 kilobytes downloaded
-      "",                              // 50 comment
-      "0",                             // 51 doors opened
-      "0"};                            // 52 messages left
+      "",                                            // 14 password (never written)
+      NumberToText(d.SecurityLevel),                 // 15 security level
+      NumberToText(d.TotalCalls),                    // 16 total calls
+      d.LastCallDate,                                // 17 last call date
+      NumberToText(d.SecondsLeft),                   // 18 seconds left
+      minutes,                                       // 19 minutes left
+      d.Emulation == kEmulationPlain ? "NG" : "GR",  // 20 graphics
+      NumberToText(d.PageLength),                    // 21 page length
+      "N",                                           // 22 expert mode
+      "",                                            // 23 conferences
+      "",                                            // 24 conference exited from
+      "12/31/99",                                    // 25 expiry date
+      NumberToText(d.UserNumber),                    // 26 user record number
+      "Z",                                           // 27 protocol
+      "0",                                           // 28 uploads
+      "0",                                           // 29 downloads
+      "0",                                           // 30 kilobytes today
+      "9999",                                        // 31 kilobytes allowed a day
+      "01/01/80",                                    // 32 birth date
+      "",                                            // 33 main folder
+      "",                                            // 34 GEN folder
+      "Sysop",                                       // 35 sysop's name
+      d.Handle,                                      // 36 alias
+      "00:00",                                       // 37 event time
+      "Y",                                           // 38 error-correcting connection
+      "N",                                           // 39 ANSI in NG mode
+      "Y",                                           // 40 record locking
+      "7",                                           // 41 default colour
+      "0",                                           // 42 time credits
+      d.LastCallDate,                                // 43 last new-files scan
+      "00:00",                                       // 44 time of this call
+      "00:00",                                       // 45 time of last call
+      "9999",                                        // 46 files allowed a day
+      "0",                                           // 47 files today
+      "0",                                           // 48 kilobytes uploaded
+      "0",                                           // 49 kilobytes downloaded
+      "",                                            // 50 comment
+      "0",                                           // 51 doors opened
+      "0"};                                          // 52 messages left
   WriteLines(folder, "DOOR.SYS", lines);
 }
 
@@ -234,7 +234,8 @@ void KitWriteDorinfo(const std::string& folder) {
   const std::string first = d.RealName.substr(0, blank);
   const std::string last = blank == std::string::npos ? "" : d.RealName.substr(blank + 1);
   const bool local = KitLocalConnection();
-  const int graphics = d.Emulation == 2 ? 2 : (d.Emulation == 0 ? 0 : 1);
+  const int graphics =
+      d.Emulation == kEmulationAvatar ? 2 : (d.Emulation == kEmulationPlain ? 0 : 1);
   const std::vector<std::string> lines = {
       StripSchemeCodes(RenegadeConfig.BoardName),        // 1 board name
       "Sysop",                                           // 2 sysop's first name

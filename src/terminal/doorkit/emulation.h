@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr uint8_t kEmulationPlain = 0, kEmulationAnsi = 1, kEmulationAvatar = 2,
-                         kEmulationRip = 3;
+#include "terminal/doorkit/door_state.h"  // the emulation numbers
 
 // True for the emulations that speak ANSI (ANSI itself and RIP).
 bool SpeaksAnsi(uint8_t emulation);

@@ -11,10 +11,10 @@
 
 bool KitBegin() {
   if (!DoorState.Active) {
-    DoorState.ErrorCode = 1;
+    DoorState.ErrorCode = kKitNotOpen;
     return false;
   }
-  DoorState.ErrorCode = 0;
+  DoorState.ErrorCode = kKitOk;
   return true;
 }
 
@@ -70,7 +70,7 @@ void KitClearScreen() {
 void KitClearToEndOfLine() {
   if (!KitBegin()) return;
   if (DoorState.Emulation == kEmulationPlain) {
-    DoorState.ErrorCode = 10;
+    DoorState.ErrorCode = kKitNotInEmulation;
     return;
   }
   KitSyncColour();
@@ -81,7 +81,7 @@ void KitClearToEndOfLine() {
 void KitSetAttribute(uint8_t attribute) {
   if (!KitBegin()) return;
   if (DoorState.Emulation == kEmulationPlain) {
-    DoorState.ErrorCode = 10;
+    DoorState.ErrorCode = kKitNotInEmulation;
     return;
   }
   plat::ConsoleSetAttr(attribute);

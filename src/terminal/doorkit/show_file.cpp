@@ -176,5 +176,5 @@ void KitShowFile(const std::string& file_name) {
     DoorState.Kit.CallerAttrKnown = false;
     return;
   }
-  DoorState.ErrorCode = 9;
+  DoorState.ErrorCode = kKitFileNotFound;
 }
