@@ -28,7 +28,6 @@
 namespace {
 
 constexpr std::string_view kMenuKeys = "12345678?CDEGJQR[]";
-constexpr std::size_t kLeavingEditString = 3;  // "Modification(s) complete... Leaving edit mode."
 
 std::string Rule() { return RuleLine(79); }
 
@@ -148,9 +147,7 @@ void ShowEditHelp() {
 [[noreturn]] void Quit() {
   RestoreScreen();
   KitWriteLine("", 2);
-  ShowCaller(ExpandPercentCodes(NewsConfig.ModeStrings[kLeavingEditString]), 1);
-  plat::Delay(175);
-  CloseAndExit();
+  CloseWithModeString(kLeavingEditString);
 }
 
 void ReadItem() {

@@ -1,10 +1,13 @@
 #include "newsdb/close_and_exit.h"
 
 #include "newsdb/news_database.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
+#include "state/news_config.h"
 #include "state/open_files.h"
 #include "terminal/banners.h"
+#include "terminal/percent_codes.h"
 #include "terminal/pipe_output.h"
 
 void CloseAndExit() { CloseAndExitWith(0); }
@@ -25,4 +28,10 @@ void CloseTextFiles() {
   // The scratch file of a text rebuild is written and closed inside the rebuild.
   CloseNewsText();
   LocalTextColor(7);
+}
+
+void CloseWithModeString(std::size_t n, int delay_ms) {
+  ShowCaller(ExpandPercentCodes(NewsConfig.ModeStrings.at(n)), 1);
+  if (delay_ms > 0) plat::Delay(delay_ms);
+  CloseAndExit();
 }

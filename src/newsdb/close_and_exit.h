@@ -3,6 +3,8 @@
 // every file they close (the news index and text files are newsdb's).
 #pragma once
 
+#include <cstddef>
+
 // Clears the status row, shows the closing line, closes the board files, the
 // news index and the configuration, and ends the run with exit code 0.
 [[noreturn]] void CloseAndExit();
@@ -14,5 +16,8 @@
 // system error number (the exit code of an unexpected file error).
 inline constexpr int kExitNothingPosted = 200;   // ADD: no file to post, or nothing could be posted
 inline constexpr int kExitOwnFileRefused = 201;  // an export or import onto the program's own file
+// Shows closing string n of NewsConfig.ModeStrings (kNoItemsString...) with its
+// percent codes filled in and one line end, waits delay_ms, then CloseAndExit.
+[[noreturn]] void CloseWithModeString(std::size_t n, int delay_ms = 175);
 // Closes the scratch text file and the news text file; local text colour 7.
 void CloseTextFiles();

@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr int kNoUnreadString = 1;  // "There are no unread news bulletins."
-constexpr int kReadDoneString = 4;  // "News reading complete."
-
 // The caller's record is read again for every line with placeholders: USERS.DAT
 // is opened once more for the mode. Without it the run ends at once, silently.
 void ReopenUserFile() {
@@ -39,13 +36,10 @@ void ReopenUserFile() {
 }
 
 // Clears the screen, shows a closing string with its codes filled in and ends.
-[[noreturn]] void CloseWith(int string_number, bool restore_screen) {
+[[noreturn]] void CloseWith(std::size_t string_number, bool restore_screen) {
   KitClearScreen();
-  ShowCaller(ExpandPercentCodes(NewsConfig.ModeStrings[static_cast<std::size_t>(string_number)]),
-             1);
-  plat::Delay(175);
   if (restore_screen) RestoreScreen();
-  CloseAndExit();
+  CloseWithModeString(string_number);
 }
 
 }  // namespace

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kNoItemsString = 0;   // "There are currently no available news items."
-constexpr int kViewDoneString = 2;  // "News view complete."
 constexpr std::size_t kTitleWidth = 19;
 constexpr std::size_t kAcsWidth = 10;
 
@@ -80,9 +78,7 @@ void ShowListLine(int32_t list_number) {
 [[noreturn]] void LeaveView() {
   RestoreScreen();
   KitClearScreen();
-  ShowCaller(ExpandPercentCodes(NewsConfig.ModeStrings[kViewDoneString]), 1);
-  plat::Delay(175);
-  CloseAndExit();
+  CloseWithModeString(kViewDoneString);
 }
 
 }  // namespace
@@ -115,8 +111,7 @@ void ViewMode() {
   ViewFlag = 1;
   if (CountNewsItems() == 0) {
     KitClearScreen();
-    ShowCaller(ExpandPercentCodes(NewsConfig.ModeStrings[kNoItemsString]), 1);
-    CloseAndExit();
+    CloseWithModeString(kNoItemsString, 0);
   }
   for (;;) {
     const int32_t listed = DrawViewList();

@@ -26,6 +26,13 @@
 inline constexpr std::size_t kNewsConfigSize = 4726;
 using NewsConfigBytes = std::array<uint8_t, kNewsConfigSize>;
 
+// The closing strings, NewsConfig.ModeStrings by index.
+inline constexpr std::size_t kNoItemsString = 0;      // no news items for the user
+inline constexpr std::size_t kNoUnreadString = 1;     // no unread news items
+inline constexpr std::size_t kViewDoneString = 2;     // leaving VIEW
+inline constexpr std::size_t kLeavingEditString = 3;  // leaving EDIT
+inline constexpr std::size_t kReadDoneString = 4;     // leaving READ
+
 struct NewsConfigRecord {
   std::string ProtocolPath;   // at most 255
   std::string ZmodemCommand;  // at most 255
@@ -56,7 +63,7 @@ struct NewsConfigRecord {
   bool GiveUpTimeslices = false;
   uint8_t EditorColor = 0;
   std::array<std::string, 4> Macros;       // each at most 255
-  std::array<std::string, 5> ModeStrings;  // each at most 255
+  std::array<std::string, 5> ModeStrings;  // each at most 255, see kNoItemsString...
   NewsConfigBytes Raw{};
 };
 
