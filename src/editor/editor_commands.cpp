@@ -18,7 +18,6 @@
 
 namespace {
 
-
 std::string& Slot(int k) { return EditBuffer.Lines[static_cast<std::size_t>(k)]; }
 
 std::string TwoDigits(int value) { return Format("%02d", value); }
