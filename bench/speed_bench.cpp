@@ -84,7 +84,8 @@ void CopyInBlocks(const std::string& from, const std::string& to) {
 }
 
 // The floor of a pack: both files copied into the folder under new names,
-// each flushed, renamed into place with the folder flushed after each rename,
+// each flushed, renamed over the old copies (COPY.IDX and COPY.DAT, written
+// just before, as the database is) with the folder flushed after each rename,
 // and the folder flushed three times more: the seven fsync calls a pack makes
 // (its two new files, its commit note, the folder after each of its renames
 // and after the note is removed).
@@ -321,6 +322,10 @@ struct Board {
     }
     WriteAll(Folder + "/BELLCAST.IDX", Index);
     WriteAll(Folder + "/BELLCAST.DAT", Text);
+    // The copies the pack floor replaces, written as fresh as the database
+    // itself: the floor's renames then free old files as a pack's do.
+    WriteAll(Folder + "/COPY.IDX", Index);
+    WriteAll(Folder + "/COPY.DAT", Text);
   }
 };
 
