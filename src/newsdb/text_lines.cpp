@@ -21,12 +21,13 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 const char* ScanPlainLines(const char* at, const char* stop, int32_t& left) {
   const char* line = at;  // the start of the line being scanned
+  int32_t wanted = left;  // kept in a register; written back on the way out
   // Accepts the line that ends at lf; false when it needs a change.
   const auto accept = [&](const char* lf) {
-    const auto length = static_cast<std::size_t>(lf - line);  // with the CR
-    if (length == 0 || lf[-1] != '\r' || length - 1 > kMaxTextLineLength) return false;
+    const auto length = static_cast<std::size_t>(lf - line);              // with the CR
+    if (length - 1 > kMaxTextLineLength || lf[-1] != '\r') return false;  // 0 wraps round
     line = lf + 1;
-    --left;
+    --wanted;
     return true;
   };
   const char* p = at;
@@ -39,24 +40,31 @@ const char* ScanPlainLines(const char* at, const char* stop, int32_t& left) {
     return static_cast<uint64_t>(
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, newline))));
   };
-  while (left > 0 && stop - p >= 64) {
+  while (wanted > 0 && stop - p >= 64) {
     uint64_t ends =
         ends_in(p) | ends_in(p + 16) << 16 | ends_in(p + 32) << 32 | ends_in(p + 48) << 48;
-    while (ends != 0 && left > 0) {
-      if (!accept(p + __builtin_ctzll(ends))) return line;
-      ends &= ends - 1;
+    for (; ends != 0 && wanted > 0; ends &= ends - 1) {
+      if (!accept(p + __builtin_ctzll(ends))) {
+        left = wanted;
+        return line;
+      }
     }
-    if (left == 0) return line;
+    if (wanted == 0) break;
     p += 64;
-    if (static_cast<std::size_t>(p - line) > kMaxTextLineLength + 2) return line;  // too long
+    if (static_cast<std::size_t>(p - line) > kMaxTextLineLength + 2) break;  // too long
+  }
+  if (wanted == 0 || static_cast<std::size_t>(p - line) > kMaxTextLineLength + 2) {
+    left = wanted;
+    return line;
   }
 #endif
-  while (left > 0 && p < stop) {
+  while (wanted > 0 && p < stop) {
     const auto* lf =
         static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
     if (lf == nullptr || !accept(lf)) break;
     p = lf + 1;
   }
+  left = wanted;
   return line;
 }
 
