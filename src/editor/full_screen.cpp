@@ -7,6 +7,7 @@
 #include "childexec/child_run.h"
 #include "editor/edit_buffer.h"
 #include "editor/line_editor.h"
+#include "editor/option_prompts.h"
 #include "newsdb/news_database.h"
 #include "newsdb/news_files.h"
 #include "newsdb/text_lines.h"
@@ -20,15 +21,6 @@
 #include "terminal/pipe_output.h"
 
 namespace {
-
-// Y, N or Enter, upper-cased.
-char ReadYesNoKey() {
-  for (;;) {
-    char key = KitReadKey();
-    if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
-    if (key == 'Y' || key == 'N' || key == '\r') return key;
-  }
-}
 
 void WriteWorkFile() {
   std::string text;
@@ -93,7 +85,7 @@ std::string EditorFolder(std::string_view editor_command) {
 void FullScreenEditor() {
   ShowCaller("", 1);
   ShowCaller("|07Do you wish to load |15" + NewsConfig.EditorTitle + "|07? |08[No]: |15", 0);
-  if (ReadYesNoKey() != 'Y') {
+  if (ReadAnswerKey() != 'Y') {
     ShowCaller("No", 1);
     ShowCaller("|15Continue...", 1);
     return;

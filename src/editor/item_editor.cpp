@@ -9,6 +9,7 @@
 #include "editor/option_prompts.h"
 #include "newsdb/close_and_exit.h"
 #include "newsdb/news_database.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -69,8 +70,7 @@ char ReadMenuKey() {
                  "|07 mins|07>  |08[ |07[,],Q=Quit|08 ] |07Enter Selection: |15",
              0);
   for (;;) {
-    char key = KitReadKey();
-    if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+    const char key = Upper(KitReadKey());
     if (key != 0 && kMenuKeys.find(key) != std::string_view::npos) return key;
   }
 }
@@ -130,11 +130,7 @@ void StepItem(int direction) {
 void ShowEditHelp() {
   ShowCaller("", 2);
   ShowCaller("|11Display edit mode help |03[Yes]: |11", 0);
-  char key;
-  do {
-    key = KitReadKey();
-    if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
-  } while (key != 'Y' && key != 'N' && key != '\r');
+  const char key = ReadAnswerKey();
   KitWriteLine(key == 'N' ? "No" : "Yes", 1);
   plat::Delay(200);
   KitWriteLine("", 1);

@@ -1,6 +1,7 @@
 #include "editor/item_rewrite.h"
 
 #include "editor/edit_buffer.h"
+#include "editor/option_prompts.h"
 #include "editor/save_item.h"
 #include "newsdb/item_rewrite.h"
 #include "newsdb/news_database.h"
@@ -12,24 +13,11 @@
 #include "terminal/pipe_output.h"
 #include "terminal/text.h"
 
-namespace {
-
-// Y, N or Enter, upper-cased.
-char ReadYesNoKey() {
-  for (;;) {
-    char key = KitReadKey();
-    if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
-    if (key == 'Y' || key == 'N' || key == '\r') return key;
-  }
-}
-
-}  // namespace
-
 void SaveExistingItem() {
   const NewsItemRecord before = NewsItem;
   ShowCaller("", 2);
   ShowCaller("|07Update news posted time and date? |08[Yes]: |15", 0);
-  if (ReadYesNoKey() == 'N') {
+  if (ReadAnswerKey() == 'N') {
     ShowCaller("No", 2);
   } else {
     ShowCaller("Yes", 2);
