@@ -19,6 +19,7 @@
 #include "reading/text_file.h"
 #include "state/news_config.h"
 #include "state/news_item.h"
+#include "state/reader_progress.h"
 #include "state/run_state.h"
 #include "terminal/banners.h"
 #include "terminal/doorkit/doorkit.h"

@@ -17,6 +17,7 @@
 #include "state/news_config.h"
 #include "state/news_item.h"
 #include "state/open_files.h"
+#include "state/reader_progress.h"
 #include "state/run_state.h"
 #include "terminal/banners.h"
 #include "terminal/doorkit/doorkit.h"

@@ -16,6 +16,7 @@
 #include "state/news_config.h"
 #include "state/news_item.h"
 #include "state/open_files.h"
+#include "state/reader_progress.h"
 #include "state/run_state.h"
 #include "state/switches.h"
 #include "terminal/banners.h"

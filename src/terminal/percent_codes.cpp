@@ -2,13 +2,10 @@
 
 #include "state/board_records.h"
 #include "state/news_config.h"
+#include "state/reader_progress.h"
 #include "state/run_state.h"
 #include "terminal/doorkit/door_state.h"
 #include "terminal/text.h"
-
-ReaderProgressRecord ReaderProgress;
-
-void ResetReaderProgress() { ReaderProgress = ReaderProgressRecord{}; }
 
 namespace {
 

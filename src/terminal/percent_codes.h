@@ -7,17 +7,7 @@
 #include <string>
 #include <string_view>
 
-// The reader's progress, shown by %NN as "shown/selected": the items shown so far
-// and the items that qualify for showing. READ sets both; they start at 0.
-struct ReaderProgressRecord {
-  int32_t ShownCount = 0;
-  int32_t SelectedCount = 0;
-};
-
-extern ReaderProgressRecord ReaderProgress;
-
-// Puts ReaderProgress back to its start values.
-void ResetReaderProgress();
+#include "state/reader_progress.h"  // %NN reads ReaderProgress
 
 // Sets `value` to the current value of one code ("PN", "NN", ...) and returns
 // true; false when the two characters are no code.

@@ -6,6 +6,7 @@
 
 #include "state/board_records.h"
 #include "state/news_config.h"
+#include "state/reader_progress.h"
 #include "terminal/doorkit/door_state.h"
 #include "terminal/percent_codes.h"
 

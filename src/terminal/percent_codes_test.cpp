@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "state/board_records.h"
 #include "state/news_config.h"
+#include "state/reader_progress.h"
 #include "state/run_state.h"
 #include "terminal/doorkit/door_state.h"
 

@@ -1,0 +1,5 @@
+#include "state/reader_progress.h"
+
+ReaderProgressRecord ReaderProgress;
+
+void ResetReaderProgress() { ReaderProgress = ReaderProgressRecord{}; }
