@@ -116,6 +116,43 @@ TEST_F(ItemTest, DelayCountsDownThenForcesAPause_RereadSkipsIt) {
   EXPECT_EQ(Count(out, "Item title"), 2u);
 }
 
+TEST_F(ItemTest, DelayCountsTable) {
+  struct Case {
+    const char* line;
+    const char* countdown;  // what follows "Reading Pause:    " before the pause prompt
+  };
+  const Case cases[] = {
+      {";DELAY 2", "\b\b\b2\b   \b\b\b1\b   \b\b\bComplete."},
+      {";DELAY 0", "\b\b\bComplete."},
+      {";DELAY x", "\b\b\bComplete."},  // no number counts as 0
+      {";DELAY -3", ""},                // a negative count: no countdown at all
+      {";DELAY  -1", ""},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    if (!first) {  // a fresh run for each case
+      TearDown();
+      SetUp();
+    }
+    first = false;
+    Load({"Before", c.line, "After"});
+    Far().Answer(kPausePrompt, " ");
+    Far().Answer(kPrompt, "\r");
+    EXPECT_EQ(Show(), -1) << c.line;
+    const std::string out = Output();
+    const std::string head = "Reading Pause:    ";
+    const std::size_t at = out.find(head);
+    ASSERT_NE(at, std::string::npos) << c.line;
+    const std::size_t prompt = out.find(kPausePrompt, at);
+    ASSERT_NE(prompt, std::string::npos) << c.line;
+    const std::string between = out.substr(at + head.size(), prompt - at - head.size());
+    EXPECT_EQ(between.substr(0, std::string(c.countdown).size()), c.countdown) << c.line;
+    if (*c.countdown == '\0') {
+      EXPECT_EQ(between.find("Complete."), std::string::npos) << c.line;
+    }
+  }
+}
+
 TEST_F(ItemTest, PauseLineForcesThePrompt) {
   Load({"One", ";PAUSE", "Two"});
   Far().Answer(kPausePrompt, "x");

@@ -41,6 +41,26 @@ TEST(HarnessSelfTest, RendersAnsiColoursAndUtf8OnAPty) {
   EXPECT_NE(run.Output().find("\x1b[1;37m"), std::string::npos);
 }
 
+TEST(HarnessSelfTest, TheRowComparatorRejectsAWrongColourOrText) {
+  Session run(Program("/usr/bin/printf", {"\\033[1;37mWhite\\033[0;31m red\\033[0m\\r\\n"}));
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_TRUE(RowShows(run.Term(), 1, "|15White|04 red", 1));
+  struct Case {
+    const char* pipe;
+    const char* what;
+  };
+  const Case wrong[] = {
+      {"|14White|04 red", "a wrong foreground"},
+      {"|15White|12 red", "a wrong colour after the first"},
+      {"|15White|04|17 red", "a wrong background"},
+      {"|15Whito|04 red", "a wrong character"},
+      {"|15White|04 re", "a shorter text"},
+      {"|15White|04 red!", "a longer text"},
+  };
+  for (const Case& c : wrong) EXPECT_FALSE(RowShows(run.Term(), 1, c.pipe, 1)) << c.what;
+  EXPECT_FALSE(RowShows(run.Term(), 1, "|15White|04 red", 2)) << "a wrong column";
+}
+
 TEST(HarnessSelfTest, DecodesCp437LikeACallersTerminal) {
   RunOptions o = Program("/usr/bin/printf", {"gone\\014\\021\\331 \\304\\304 \\376"});
   o.remote_caller = true;
