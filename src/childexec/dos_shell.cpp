@@ -37,6 +37,7 @@ void RunDosShell() {
     RunChildProgram({.Program = ShellProgram(),
                      .SwapMethod = SwapMethodChoice::FromConfig,
                      .RunningLine = banner});
+    LocalTextBackground(0);
   }
   plat::ConsoleSetWindow(1, 1, plat::kScreenColumns, plat::kScreenRows - 1);
   plat::ConsoleClearScreen();

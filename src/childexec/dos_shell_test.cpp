@@ -85,6 +85,19 @@ TEST_F(DosShellTest, TheInterpreterRunsLocallyAndTheFolderComesBack) {
   }
 }
 
+// Back from the interpreter the window is rows 1-24, cleared on black, and the
+// status line is on row 25.
+TEST_F(DosShellTest, TheLocalScreenIsRestoredAfterwards) {
+  setenv("COMSPEC", "/bin/true", 1);
+  KitOpen(0, 0, 0, "SYSOP", "Sysop", 3600, 1, 0);
+  RunDosShell();
+  for (int row : {1, 2, 12, 24}) {
+    EXPECT_EQ(plat::ConsoleRowText(row), std::string(80, ' ')) << row;
+    EXPECT_EQ(plat::ConsoleCellAt(40, row).Attr >> 4, 0) << "row " << row << " on black";
+  }
+  EXPECT_NE(plat::ConsoleRowText(25).find("BELLCAST"), std::string::npos) << "the status line";
+}
+
 // COMSPEC wins over SHELL.
 TEST_F(DosShellTest, ComspecIsPreferredToShell) {
   setenv("COMSPEC", "/bin/true", 1);
