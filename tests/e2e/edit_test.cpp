@@ -655,6 +655,47 @@ TEST_F(EditTextTest, CarrierLostDuringTheSaveLeavesTheDatabaseAsItWas) {
   ExpectNoLeftovers();
 }
 
+// /J in the line editor: the interpreter at the console, then the editor's
+// header again with the text kept; a remote caller gets the refusal.
+TEST_F(EditTextTest, TheShellFromTheLineEditor) {
+  ThreeItems();
+  const std::string marker = board_.File("shell-ran");
+  board_.WriteFile("shell.sh", "#!/bin/sh\ncd /\ntouch \"" + marker + "\"\n");
+  chmod(board_.File("shell.sh").c_str(), 0755);
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "remote" : "local");
+    board_.Remove("shell-ran");
+    RunOptions o = Local();
+    if (remote) {
+      board_.WriteDoorSys(e2e::DoorSysCaller{});
+      o = Local({"EDIT"});
+      o.remote_caller = true;
+    }
+    o.env = {{"COMSPEC", board_.File("shell.sh")}};
+    Session run(o);
+    ASSERT_TRUE(ToFirstScreen(run));
+    ASSERT_TRUE(OpenEditor(run));
+    ASSERT_TRUE(Retype(run, {"Kept through the shell"}));
+    ASSERT_TRUE(Command(run, "j"));
+    if (remote) {
+      ASSERT_TRUE(run.WaitForText("Sorry this option is only used in local mode."));
+      ASSERT_TRUE(run.WaitForText("Press any key"));
+      run.Send(" ");
+    } else {
+      ASSERT_TRUE(WaitForFile(run, "shell-ran"));
+    }
+    ASSERT_TRUE(run.WaitForText("Edit mode:"));
+    ASSERT_TRUE(run.WaitForQuiet(Ms{250}));
+    EXPECT_EQ(board_.Exists("shell-ran"), !remote);
+    ASSERT_TRUE(Save(run));
+    ASSERT_TRUE(run.WaitForText("Enter Selection:"));
+    ExpectLayout({{"Kept through the shell"}, Lines("B", 5), Lines("C", 6)});
+    run.Send("q");
+    ASSERT_TRUE(run.WaitForExit());
+    ThreeItems();
+  }
+}
+
 // Node 2 posts two items while node 1 sits in the editor on item 2; node 1's
 // save keeps every item whole and in order.
 TEST_F(EditTextTest, ItemsPostedMeanwhileOnAnotherNodeAreKept) {
