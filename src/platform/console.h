@@ -10,7 +10,7 @@
 // changed since the last draw to stdout, with SGR colours, in UTF-8 when the
 // locale's character set is UTF-8 and as CP437 bytes otherwise. When stdout is
 // no terminal, each finished row goes out as a plain line instead (no escape
-// sequences); the row the cursor is on goes out up to the cursor at a flush, and
+// sequences; UTF-8, or the nearest ASCII when the locale is not UTF-8); the row the cursor is on goes out up to the cursor at a flush, and
 // is ended at ConsoleRestoreTerminal. Held and Memory send nothing.
 #pragma once
 
@@ -41,7 +41,8 @@ void ConsoleSetOutput(ConsoleOutput o);
 ConsoleOutput ConsoleGetOutput();
 void ConsoleFlush();  // draw what changed (Drawn only); cheap when nothing did
 // Where a drawn console goes instead of stdout, whether that is a terminal (else
-// plain lines) and whether glyphs go out as UTF-8 (else CP437 bytes). For tests.
+// plain lines) and whether glyphs go out as UTF-8 (else CP437 bytes on a
+// terminal, ASCII in plain lines). For tests.
 void ConsoleSetDrawTarget(int fd, bool terminal, bool utf8);
 bool ConsoleDrawsOnTerminal();  // Drawn, and stdout (the target) is a terminal
 

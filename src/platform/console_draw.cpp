@@ -52,33 +52,12 @@ void WriteOut(std::string_view bytes) {
   }
 }
 
-// A CP437 terminal cannot show the glyphs of the control positions: ASCII stand-ins.
-char Cp437ControlStandIn(uint8_t ch) {
-  switch (ch) {
-    case 0x10:
-    case 0x1A:
-      return '>';
-    case 0x11:
-    case 0x1B:
-      return '<';
-    case 0x18:
-    case 0x1E:
-      return '^';
-    case 0x19:
-    case 0x1F:
-      return 'v';
-    case 0x00:
-      return ' ';
-    default:
-      return '*';
-  }
-}
-
 void AppendGlyph(std::string& out, uint8_t ch) {
   if (Console.TargetUtf8) {
     out += cp437::GlyphUtf8(ch);
   } else if (ch < 0x20 || ch == 0x7F) {
-    out.push_back(Cp437ControlStandIn(ch));
+    // A CP437 terminal cannot show the glyphs of the control positions.
+    out.push_back(cp437::NearestAscii(ch));
   } else {
     out.push_back(static_cast<char>(ch));
   }
@@ -159,10 +138,19 @@ std::string RenderChanges() {
 
 bool DrawingPlain() { return Console.Output == ConsoleOutput::Drawn && !Console.TargetIsTerminal; }
 
-// The glyphs of a row's columns [from, to) (0-based), as plain text.
+// The glyphs of a row's columns [from, to) (0-based), as plain text: UTF-8, or
+// the nearest ASCII when the locale is not UTF-8 (a log or a file is no CP437
+// terminal, and raw PC bytes would make it unreadable).
 std::string PlainText(int row, int from, int to) {
   std::string out;
-  for (int col = from; col < to; ++col) AppendGlyph(out, Console.Cells[row - 1][col].Char);
+  for (int col = from; col < to; ++col) {
+    const uint8_t ch = Console.Cells[row - 1][col].Char;
+    if (Console.TargetUtf8) {
+      out += cp437::GlyphUtf8(ch);
+    } else {
+      out.push_back(cp437::NearestAscii(ch));
+    }
+  }
   return out;
 }
 

@@ -169,6 +169,23 @@ TEST_F(ConsoleDrawing, WithoutATerminalFinishedLinesGoOutAsPlainText) {
   EXPECT_EQ(Sent(), "wwwww\n");
 }
 
+// A cron log under LANG=C must stay readable (iconv -f utf-8, less): no CP437 bytes.
+TEST_F(ConsoleDrawing, PlainLinesWithoutAUtf8LocaleAreAscii) {
+  Target(false, false);
+  ConsoleSetOutput(ConsoleOutput::Drawn);
+  ConsoleWrite("\xFE Closing files.\r\n\xC4\xC4\xC4 \xDB\xB0 \xF9\xB3\xF9\r\n");
+  EXPECT_EQ(Sent(), "* Closing files.\n--- #. .|.\n");
+}
+
+TEST_F(ConsoleDrawing, AOwnTerminalWithoutAUtf8LocaleStillGetsCp437) {
+  Target(true, false);
+  ConsoleSetOutput(ConsoleOutput::Drawn);
+  ConsoleWrite("\xFE\xC4");
+  ConsoleFlush();
+  const std::string sent = Sent();
+  EXPECT_NE(sent.find("\xFE\xC4"), std::string::npos) << sent;
+}
+
 TEST_F(ConsoleDrawing, PlainTextHeldScreenComesOutWhenDrawn) {
   Target(false, false);
   ConsoleSetOutput(ConsoleOutput::Held);

@@ -104,6 +104,16 @@ std::string ToUtf8(std::string_view cp437_text);
 // The UTF-8 form of one CP437 byte as a glyph, control positions included.
 std::string GlyphUtf8(unsigned char byte);
 
+// The nearest ASCII character to a CP437 glyph, for logs and files read where
+// the locale is not UTF-8: lines and corners become - | = +, blocks # and
+// shades . : #, accented letters their base letter, ■ *. ASCII maps to itself;
+// the control positions become > < ^ v or * (NUL a blank).
+char NearestAscii(unsigned char byte);
+// CP437 text as ASCII through NearestAscii; tab, CR and LF stay as they are.
+std::string ToAscii(std::string_view cp437_text);
+// CP437 text for a plain log or file: UTF-8 under a UTF-8 locale, else ASCII.
+std::string ToPlain(std::string_view cp437_text, bool utf8);
+
 }  // namespace cp437
 
 #pragma GCC diagnostic push

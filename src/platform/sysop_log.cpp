@@ -26,7 +26,7 @@ bool StderrIsCallerLine() {
 
 namespace {
 void WriteStderrLine(std::string_view plain_text_line) {
-  std::string out = LocaleIsUtf8() ? cp437::ToUtf8(plain_text_line) : std::string(plain_text_line);
+  std::string out = cp437::ToPlain(plain_text_line, LocaleIsUtf8());
   out.push_back('\n');
   std::string_view rest = out;
   while (!rest.empty()) {
