@@ -15,3 +15,15 @@ void ShowHelpLines(std::span<const HelpLine> lines) {
     }
   }
 }
+
+std::string HelpLinesText(std::span<const HelpLine> lines) {
+  std::string out;
+  for (const HelpLine& line : lines) {
+    std::string text(static_cast<std::size_t>(line.RuleLength), '\xC4');
+    text += StripColorCodes(line.Text);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out += text;
+    out.append(line.LineEnds, '\n');
+  }
+  return out;
+}

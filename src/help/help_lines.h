@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 struct HelpLine {
@@ -22,3 +23,6 @@ constexpr HelpLine HelpRule(int length, uint16_t line_ends, std::string_view tai
 
 // Writes the lines with ShowLocal, in order.
 void ShowHelpLines(std::span<const HelpLine> lines);
+// The lines as plain CP437 text: colour codes removed, trailing blanks dropped,
+// a '\n' for every line end.
+std::string HelpLinesText(std::span<const HelpLine> lines);

@@ -2,6 +2,8 @@
 // clears the screen: the start-up sequence clears it and shows the title banner.
 #pragma once
 
+#include <string>
+
 void ShowSyntaxScreen();  // the modes and the HELP hint
 void ShowReadHelp();
 void ShowViewHelp();
@@ -12,3 +14,7 @@ void ShowAddHelp();
 void ShowPackHelp();
 void ShowSetupHelp();
 void ShowHelpNotFound();  // HELP with a topic that has no screen
+
+// The syntax screen as plain CP437 text: codes removed, rules as '─', trailing
+// blanks dropped, a '\n' for every line end (for `bellcast --help`).
+std::string SyntaxScreenText();

@@ -39,3 +39,4 @@ constexpr HelpLine kHelpNotFound[] = {
 
 void ShowSyntaxScreen() { ShowHelpLines(kSyntaxScreen); }
 void ShowHelpNotFound() { ShowHelpLines(kHelpNotFound); }
+std::string SyntaxScreenText() { return HelpLinesText(kSyntaxScreen); }

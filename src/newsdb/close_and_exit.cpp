@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
+#include "platform/run_log.h"
 #include "state/news_config.h"
 #include "state/open_files.h"
 #include "terminal/banners.h"
@@ -13,6 +14,7 @@
 void CloseAndExit() { CloseAndExitWith(0); }
 
 void CloseAndExitWith(int exit_code) {
+  plat::NoteEndingReason("closing message");
   ClearStatusRow();
   ShowLocal("", 1);
   ShowLocal("|CL|09■ |11Closing files.  Thanks for choosing Bellcast.|07"_cp, 1);

@@ -65,8 +65,9 @@ bool HandleNonBlocking(int fd);
 // door run), compared by fstat identity.
 bool StderrIsCallerLine();
 // Text meant for the sysop while a remote caller is on the line: one plain line
-// (CP437 without pipe codes in; UTF-8 or ASCII after the locale out) to stderr, only while a line is attached and stderr is
-// not the caller's file. Nothing otherwise.
+// to stderr (CP437 without pipe codes; it goes out as UTF-8 or ASCII after the
+// locale), only while a line is attached and stderr is not the caller's file.
+// Nothing otherwise.
 void SysopLog(std::string_view plain_text_line);
 // A line about starting the run (a drop file that cannot be used or was read
 // with a guess) to stderr, whether or not a line is attached, unless stderr is

@@ -10,8 +10,9 @@
 // changed since the last draw to stdout, with SGR colours, in UTF-8 when the
 // locale's character set is UTF-8 and as CP437 bytes otherwise. When stdout is
 // no terminal, each finished row goes out as a plain line instead (no escape
-// sequences; UTF-8, or the nearest ASCII when the locale is not UTF-8); the row the cursor is on goes out up to the cursor at a flush, and
-// is ended at ConsoleRestoreTerminal. Held and Memory send nothing.
+// sequences; UTF-8, or the nearest ASCII when the locale is not UTF-8); the
+// row the cursor is on goes out up to the cursor at a flush, and is ended at
+// ConsoleRestoreTerminal. Held and Memory send nothing.
 #pragma once
 
 #include <cstdint>

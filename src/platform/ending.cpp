@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/caller_line.h"
+#include "platform/run_log.h"
 
 void EndProgram(int exit_code) { throw ProgramEnding{exit_code}; }
 
@@ -26,12 +27,15 @@ void ErrorLineToStderr(const std::string& line) {
 }  // namespace
 
 void FatalIoError(int error_number, const std::string& file_name) {
+  plat::NoteFatalEnding("fatal error " + std::to_string(error_number) + " on " + file_name + " (" +
+                        std::strerror(error_number) + ")");
   ErrorLineToStderr("Runtime error " + std::to_string(error_number) + ": " + file_name + ": " +
                     std::strerror(error_number) + "\n");
   throw ProgramEnding{error_number};
 }
 
 void FatalError(int exit_code, const std::string& line) {
+  plat::NoteFatalEnding("fatal error: " + line);
   ErrorLineToStderr(line + "\n");
   throw ProgramEnding{exit_code};
 }

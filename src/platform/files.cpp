@@ -75,6 +75,13 @@ std::string ResolvePath(std::string_view dos_name) {
   return result;
 }
 
+std::string AbsolutePath(std::string_view dos_name) {
+  const std::string path = ResolvePath(dos_name);
+  if (!path.empty() && path[0] == '/') return path;
+  if (path.empty() || path == "." || path == "./") return CurrentFolder();
+  return CurrentFolder() + (path.starts_with("./") ? path.substr(2) : path);
+}
+
 bool FileExists(std::string_view dos_name) {
   struct stat st {};
   return stat(ResolvePath(dos_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);

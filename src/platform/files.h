@@ -16,6 +16,9 @@ namespace plat {
 // The path to use for a DOS-style name: separators converted, and when a file
 // of that name exists in another case, that file's real path.
 std::string ResolvePath(std::string_view dos_name);
+// ResolvePath made absolute (relative names are taken from the current folder);
+// an empty name is the current folder. For messages and logs.
+std::string AbsolutePath(std::string_view dos_name);
 bool FileExists(std::string_view dos_name);
 // A file's identity on this system (device and inode, links followed): two
 // names are one file exactly when their identities are equal.

@@ -52,6 +52,22 @@ TEST_F(FilesInFolder, FindsNamesWithoutRegardToCase) {
   for (const auto& c : cases) EXPECT_EQ(ResolvePath(c.dos_name), c.path) << c.dos_name;
 }
 
+TEST_F(FilesInFolder, AbsolutePathsTakeRelativeNamesFromTheCurrentFolder) {
+  ASSERT_TRUE(ChangeFolder(root_ + "/BOARDS"));
+  const std::string here = root_ + "/Boards/";
+  struct Case {
+    std::string dos_name;
+    std::string path;
+  } cases[] = {
+      {"", here},
+      {".", here},
+      {"NEWS\\", here + "news/"},
+      {".\\news\\HEADER.ASC", here + "news/header.asc"},
+      {root_ + "\\boards\\", here},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AbsolutePath(c.dos_name), c.path) << c.dos_name;
+}
+
 TEST_F(FilesInFolder, RelativeNamesAreFoundInTheCurrentFolder) {
   ASSERT_TRUE(ChangeFolder(root_ + "/BOARDS"));
   EXPECT_EQ(CurrentFolder(), root_ + "/Boards/");

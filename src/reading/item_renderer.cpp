@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/ending.h"
 #include "platform/files.h"
+#include "platform/run_log.h"
 #include "reading/download.h"
 #include "reading/placeholders.h"
 #include "reading/text_file.h"
@@ -133,6 +134,7 @@ bool IsCodeLine(const std::string& line, const std::string& stripped) {
 }
 
 [[noreturn]] void HangUp() {
+  plat::NoteEndingReason("hang-up by a line code (;HANGUP)");
   ShowCaller("|15Hanging up ...", 1);
   KitSetDtr(false);
   plat::Delay(250);

@@ -10,6 +10,7 @@
 #include "newsdb/pack.h"
 #include "platform/ending.h"
 #include "platform/files.h"
+#include "platform/run_log.h"
 #include "startup/mode_table.h"
 #include "state/board_records.h"
 #include "state/record_io.h"
@@ -34,7 +35,18 @@ int OpenRenegadeDat() {
   return OpenForReading(plat::ResolvePath(folder + "RENEGADE.DAT"));
 }
 
+// Where OpenRenegadeDat looked, for the log.
+std::string RenegadeDatFolders() {
+  std::string folders = plat::CurrentFolder();
+  for (const char* name : {"RENEGADE", "BBS"}) {
+    const std::string value = plat::GetEnv(name);
+    if (!value.empty()) return folders + ", " + name + "=" + value;
+  }
+  return folders + " (RENEGADE and BBS unset)";
+}
+
 [[noreturn]] void RenegadeDatNotFound() {
+  plat::NoteEndingReason("board file missing: RENEGADE.DAT not found in " + RenegadeDatFolders());
   ShowLocal(" |08 > |15 Renegade.dat |07not found in current directory.  Bellcast allows you", 1);
   ShowLocal("|07     to use environment variables such as: ", 2);
   ShowLocal("|07        SET RENEGADE=C:\\RG\\", 1);
@@ -87,6 +99,8 @@ void OpenBoardFiles() {
   OpenFiles.UsersDat = OpenForReading(BoardDataFile("USERS.DAT"));
   if (OpenFiles.UsersDat < 0) {
     ShowLocal("Could not open USERS.DAT.", 1);
+    plat::NoteEndingReason("board file missing: USERS.DAT not found in " +
+                           plat::AbsolutePath(RenegadeConfig.DataPath));
     CloseBoardFiles();
     EndProgram(0);
   }

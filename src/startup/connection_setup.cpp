@@ -6,6 +6,8 @@
 #include "platform/caller_line.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
+#include "platform/files.h"
+#include "platform/run_log.h"
 #include "startup/board_files.h"
 #include "startup/console_choice.h"
 #include "startup/mode_table.h"
@@ -86,6 +88,8 @@ void SetUpDoorConnection() {
       ShowLocal(
           "|CL|15Bellcast|07 cannot locate the door drop file - |15" + DropFilePath + "DOOR.SYS",
           1);
+      plat::NoteEndingReason("drop file missing: DOOR.SYS not found in " +
+                             plat::AbsolutePath(DropFilePath));
       EndProgram(0);
     }
   }
@@ -122,6 +126,7 @@ void SetUpLocalConnection() {
   if (user.empty() && !Mode().LocalWithoutN) {
     ShowCaller("|07   The |15/n|07 parameter requires a user number specification.  You can"_cp, 1);
     ShowCaller("|07   do this by typing : |15 Bellcast [mode] /n /#:1 |07 for user #1."_cp, 1);
+    plat::NoteEndingReason("invalid command line (/N without /#:)");
     EndProgram(0);
   }
   if (user.empty()) return;  // the mode (OUTPUT) reports the missing user number itself
@@ -129,6 +134,7 @@ void SetUpLocalConnection() {
   const int32_t number = TextToNumber(user);
   if (!ReadUserRecord(number)) {
     ShowCaller("|15   Error:  |07User does not exist.  |07Please try again..."_cp, 1);
+    plat::NoteEndingReason("user " + user + " does not exist in USERS.DAT");
     CloseAndExit();
   }
   LoadCallerScheme();

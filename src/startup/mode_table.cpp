@@ -6,6 +6,7 @@
 #include "editor/line_editor.h"
 #include "help/help_screens.h"
 #include "newsdb/pack.h"
+#include "platform/run_log.h"
 #include "reading/output_mode.h"
 #include "reading/read_mode.h"
 #include "reading/view_mode.h"
@@ -120,4 +121,5 @@ void DispatchMode() {
     return;
   }
   ShowInvalidParameters();
+  plat::NoteEndingReason("invalid command line");
 }

@@ -6,12 +6,14 @@
 #include "newsdb/news_database.h"
 #include "platform/caller_line.h"
 #include "platform/console.h"
+#include "platform/run_log.h"
 #include "reading/item_renderer.h"
 #include "startup/board_files.h"
 #include "startup/connection_setup.h"
 #include "startup/console_choice.h"
 #include "startup/help_dispatch.h"
 #include "startup/mode_table.h"
+#include "startup/run_log_lines.h"
 #include "state/board_records.h"
 #include "state/news_config.h"
 #include "state/news_item.h"
@@ -68,6 +70,7 @@ void RunProgram(const std::vector<std::string>& arguments) {
   if (OpensDoorConnection(ModeWord)) SetUpDoorConnection();
   if (WantsLocalConnection()) SetUpLocalConnection();
   CloseBoardFiles();
+  LogRunStart();
   if (DoorState.Active == 1) KitFlushInput();
 
   DispatchHelp();
@@ -87,6 +90,7 @@ void ResetProgramState() {
   ResetItemRenderer();
   ResetLineEditor();
   plat::ResetSignalState();
+  plat::ResetRunLog();
   plat::ConsoleReset();
 }
 

@@ -106,7 +106,8 @@ TEST_F(BoardFilesTest, MissingUsersDatIsReportedOnAPlainLine) {
   EXPECT_FALSE(run.Term().Contains(kHelpNotFoundTitle));
 }
 
-TEST_F(BoardFilesTest, MissingSchemeOrStringDatStopsWithErrorTwoAndOneStderrLine) {
+// Besides the run's two log lines, stderr gets the one line of the error itself.
+TEST_F(BoardFilesTest, MissingSchemeOrStringDatStopsWithErrorTwoAndOneErrorLine) {
   for (const char* file : {"SCHEME.DAT", "STRING.DAT"}) {
     SCOPED_TRACE(file);
     e2e::TempBoard board;
@@ -117,9 +118,13 @@ TEST_F(BoardFilesTest, MissingSchemeOrStringDatStopsWithErrorTwoAndOneStderrLine
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 2) << run.Transcript();
     const std::string& err = run.Stderr();
-    EXPECT_EQ(e2e::CountOccurrences(err, "\n"), 1u) << run.Transcript();
+    EXPECT_EQ(e2e::CountOccurrences(err, "\n"), 3u) << run.Transcript();
     EXPECT_EQ(err.back(), '\n') << run.Transcript();
-    EXPECT_NE(err.find(file), std::string::npos) << run.Transcript();
+    EXPECT_EQ(e2e::CountOccurrences(err, "Runtime error 2: " + std::string(file) +
+                                             ": No such file or directory\n"),
+              1u)
+        << run.Transcript();
+    EXPECT_EQ(e2e::CountOccurrences(err, "Runtime error"), 1u) << run.Transcript();
     EXPECT_FALSE(run.Term().Contains(kHelpNotFoundTitle));
   }
 }

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/ending.h"
+#include "platform/run_log.h"
 #include "terminal/banners.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/doorkit/kit_internal.h"
@@ -74,6 +75,7 @@ void KitSetDtr(bool raised) {
 }
 
 void KitShutdown() {
+  plat::NoteEndingReason("hang-up");
   if (DoorState.Active) KitFlushOutput();
   if (KitHasLine()) plat::LineDetach();
   ClearStatusRow();

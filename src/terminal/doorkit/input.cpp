@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/ending.h"
+#include "platform/run_log.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/doorkit/kit_internal.h"
 #include "terminal/text.h"
@@ -62,6 +63,11 @@ int TakeKey() {
   return -1;
 }
 
+[[noreturn]] void EndBecause(std::string_view reason) {
+  plat::NoteEndingReason(reason);
+  EndProgram(0);
+}
+
 // The kit's own notice to the caller before it ends the run.
 [[noreturn]] void EndWithNotice(std::string_view notice) {
   KitWriteLine("", 1);
@@ -95,20 +101,25 @@ char KitReadKey() {
     if (const int key = TakeKey(); key >= 0) return static_cast<char>(key);
     // SIGHUP or SIGTERM ends the wait even with the kit closed, and so does a
     // local keyboard that is gone while no caller's line is there: no key will come.
-    if (plat::SignalReceived()) EndProgram(0);
-    if (!KitHasLine() && plat::ConsoleKeyboardGone()) EndProgram(0);
+    if (plat::SignalReceived()) EndBecause("hang-up signal (SIGHUP or SIGTERM)");
+    if (!KitHasLine() && plat::ConsoleKeyboardGone()) EndBecause("local keyboard closed");
     if (watching) {
-      if (KitHasLine() && !plat::LineCarrier()) EndProgram(0);
+      if (KitHasLine() && !plat::LineCarrier()) EndBecause("carrier lost");
       KitCountTime();
-      if (DoorState.Kit.ClockRunning && DoorState.SecondsLeft <= 0)
+      if (DoorState.Kit.ClockRunning && DoorState.SecondsLeft <= 0) {
+        plat::NoteEndingReason("time used up");
         EndWithNotice("Your time for this call is used up. Returning you to the board...");
-      if (plat::MonotonicMs() - waiting_since >= InactivityLimitMs())
+      }
+      if (plat::MonotonicMs() - waiting_since >= InactivityLimitMs()) {
+        plat::NoteEndingReason(
+            Format("inactivity (no key for %d seconds)", DoorState.InactivitySeconds));
         EndWithNotice(Format("No key pressed for %d seconds. Returning you to the board...",
                              DoorState.InactivitySeconds));
+      }
     }
     if (watching && KitHasLine()) {
       const int b = plat::LineReadByte(kPollMs);
-      if (b == -2) EndProgram(0);
+      if (b == -2) EndBecause("carrier lost");
       if (b >= 0) FeedLineBytes(std::string(1, static_cast<char>(b)));
       EndEscWait();
     } else {

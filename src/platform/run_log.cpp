@@ -1,0 +1,56 @@
+#include "platform/run_log.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/caller_line.h"
+#include "platform/console_state.h"
+#include "platform/cp437.h"
+
+namespace plat {
+
+RunLogRecord RunLog;
+
+void ResetRunLog() { RunLog = RunLogRecord{}; }
+
+void EnableRunLog() {
+  RunLog.Enabled = true;
+  RunLog.StartTime = std::time(nullptr);
+}
+
+void NoteEndingReason(std::string_view reason) {
+  if (RunLog.EndingReason.empty()) RunLog.EndingReason = reason;
+}
+
+void NoteFatalEnding(std::string_view reason) { RunLog.EndingReason = reason; }
+
+std::string LogTimeStamp(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char buf[32];
+  const std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+  return std::string(buf, n);
+}
+
+void WriteRunLogLine(std::time_t when, std::string_view cp437_text) {
+  if (!RunLog.Enabled || StderrIsCallerLine()) return;
+  std::string text(cp437_text);
+  for (char& c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) c = '?';
+  }
+  std::string line = LogTimeStamp(when) + " bellcast[" + std::to_string(getpid()) +
+                     "]: " + cp437::ToPlain(text, LocaleIsUtf8());
+  line.push_back('\n');
+  // One write; only a write cut short (a signal, a full disk) needs a second one.
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    const ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace plat

@@ -1,0 +1,41 @@
+// The run log: one line on stderr when a run starts and one when it ends, for the
+// board's log of its doors (boards copy a door's stderr there, cron mails it).
+// Nothing is written while stderr is the caller's file (StderrIsCallerLine), nor
+// before main has enabled the log (in-process tests run without it). Each line
+// goes out in one write, so the lines of several nodes logging into one file
+// never mix within a line.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+struct RunLogRecord {
+  bool Enabled = false;       // main enables it; tests that look at it do so themselves
+  bool StartWritten = false;  // the start line is out (it is written once)
+  std::time_t StartTime = 0;  // when the run began, for its start line
+  std::string EndingReason;   // why the run ends, as the first site that knew noted it
+};
+
+extern RunLogRecord RunLog;
+
+void ResetRunLog();
+// The process writes the run log from now on; notes the start time.
+void EnableRunLog();
+// Notes why the run is ending. The first note wins: an ending noted by the kit's
+// watch or a line code is not replaced by the common exit it then goes through.
+// A fatal error replaces whatever was noted (its exit code tells the same).
+void NoteEndingReason(std::string_view reason);
+void NoteFatalEnding(std::string_view reason);
+// "2026-12-24 22:50:01": local time, as a board's own log writes it.
+std::string LogTimeStamp(std::time_t when);
+// Writes "<stamp> bellcast[<pid>]: <text>" and a line end to stderr in one write,
+// when the log is enabled and stderr is not the caller's file. The text is CP437;
+// it goes out as UTF-8 or ASCII after the locale, control characters as '?', so
+// that a name or a path from outside can never split or colour the line.
+void WriteRunLogLine(std::time_t when, std::string_view cp437_text);
+
+}  // namespace plat

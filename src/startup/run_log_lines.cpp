@@ -1,0 +1,66 @@
+#include "startup/run_log_lines.h"
+
+#include "platform/caller_line.h"
+#include "platform/run_log.h"
+#include "startup/mode_table.h"
+#include "state/run_state.h"
+#include "state/switches.h"
+#include "terminal/doorkit/doorkit.h"
+
+namespace {
+
+std::string ModeText() { return ModeWord.empty() ? std::string("(no mode)") : ModeWord; }
+
+std::string ConnectionText() {
+  if (DoorState.Active != 1) {
+    // A door run that stopped before its connection was set up (no drop file).
+    if (OpensDoorConnection(ModeWord) && ModeWord != "PACK" && !SwitchPresent("N") &&
+        !SwitchPresent("#"))
+      return "not connected yet";
+    return "no caller (local console)";
+  }
+  if (plat::LineAttached()) {
+    switch (plat::LineGetKind()) {
+      case plat::LineKind::Tty:
+        return "remote caller on a terminal line";
+      case plat::LineKind::Socket:
+        return "remote caller on a socket";
+      default:
+        return "remote caller on a pipe";
+    }
+  }
+  if (SwitchPresent("N") || SwitchPresent("#")) return "local session (/N /#)";
+  if (ModeWord == "PACK") return "local session (PACK)";
+  return "local session (drop file)";
+}
+
+}  // namespace
+
+std::string RunStartText() {
+  std::string text = "node " + std::to_string(DoorState.Node) + ": " + ModeText() + " started";
+  if (DoorState.Active == 1) {
+    const std::string& name = DoorState.Handle.empty() ? DoorState.RealName : DoorState.Handle;
+    text += ", user " + std::to_string(DoorState.UserNumber) + " (" + name + ")";
+  }
+  return text + ", " + ConnectionText();
+}
+
+std::string RunEndText(int exit_code) {
+  std::string reason = plat::RunLog.EndingReason;
+  if (reason.empty()) reason = exit_code == 0 ? "normal end" : "ended";
+  const std::string code =
+      exit_code < 0 ? "the program aborts" : "exit code " + std::to_string(exit_code);
+  return "node " + std::to_string(DoorState.Node) + ": " + ModeText() + " ended: " + reason + " (" +
+         code + ")";
+}
+
+void LogRunStart() {
+  if (plat::RunLog.StartWritten) return;
+  plat::RunLog.StartWritten = true;
+  plat::WriteRunLogLine(plat::RunLog.StartTime, RunStartText());
+}
+
+void LogRunEnd(int exit_code) {
+  LogRunStart();
+  plat::WriteRunLogLine(std::time(nullptr), RunEndText(exit_code));
+}
