@@ -1,0 +1,89 @@
+#include "platform/run_log.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <regex>
+#include <string>
+
+namespace {
+
+using namespace plat;
+
+// stderr to a pipe of its own (so it is not the file of stdin or stdout).
+class RunLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunLog();
+    ASSERT_EQ(pipe2(err_, O_NONBLOCK), 0);
+    saved_ = dup(2);
+    dup2(err_[1], 2);
+  }
+  void TearDown() override {
+    dup2(saved_, 2);
+    close(saved_);
+    close(err_[0]);
+    close(err_[1]);
+    ResetRunLog();
+  }
+  std::string Logged() {
+    std::string out;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(err_[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    return out;
+  }
+  int err_[2] = {-1, -1};
+  int saved_ = -1;
+};
+
+TEST_F(RunLogTest, NothingIsWrittenUntilTheLogIsEnabled) {
+  WriteRunLogLine(0, "node 1: READ started");
+  EXPECT_EQ(Logged(), "");
+}
+
+TEST_F(RunLogTest, ALineCarriesTheTimeStampAndTheProcessNumber) {
+  EnableRunLog();
+  const std::time_t when = std::time(nullptr);
+  WriteRunLogLine(when, "node 1: READ started");
+  const std::string expected =
+      LogTimeStamp(when) + " bellcast[" + std::to_string(getpid()) + "]: node 1: READ started\n";
+  EXPECT_EQ(Logged(), expected);
+  EXPECT_TRUE(
+      std::regex_match(LogTimeStamp(when), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+}
+
+// A name or a path from a drop file must not split the line or send escapes.
+TEST_F(RunLogTest, ControlCharactersCannotSplitOrColourTheLine) {
+  EnableRunLog();
+  WriteRunLogLine(0, "user 2 (Joe\r\nFAKE line\x1b[31m)");
+  const std::string logged = Logged();
+  EXPECT_EQ(logged.find('\r'), std::string::npos);
+  EXPECT_EQ(logged.find('\x1b'), std::string::npos);
+  EXPECT_EQ(logged.find('\n'), logged.size() - 1) << logged;
+  EXPECT_NE(logged.find("user 2 (Joe??FAKE line?[31m)"), std::string::npos) << logged;
+}
+
+TEST_F(RunLogTest, StderrOnTheCallersFileGetsNothing) {
+  EnableRunLog();
+  const int saved_out = dup(1);
+  dup2(err_[1], 1);  // stdout the same file as stderr
+  WriteRunLogLine(0, "node 1: READ started");
+  dup2(saved_out, 1);
+  close(saved_out);
+  EXPECT_EQ(Logged(), "");
+}
+
+TEST(RunLogReason, TheFirstNoteWinsAndAFatalErrorReplacesIt) {
+  ResetRunLog();
+  NoteEndingReason("hang-up by a line code (;HANGUP)");
+  NoteEndingReason("closing message");  // the common exit the hang-up goes through
+  EXPECT_EQ(RunLog.EndingReason, "hang-up by a line code (;HANGUP)");
+  NoteFatalEnding("fatal error 5 on BELLCAST.IDX (Input/output error)");
+  EXPECT_EQ(RunLog.EndingReason, "fatal error 5 on BELLCAST.IDX (Input/output error)");
+  ResetRunLog();
+  EXPECT_EQ(RunLog.EndingReason, "");
+}
+
+}  // namespace

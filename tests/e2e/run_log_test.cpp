@@ -1,0 +1,222 @@
+// The run's two lines on stderr (the board's log of its doors): one when the run
+// starts, one when it ends with the reason, checked line by line for the ways a
+// call ends. The screens are those of the other tests; only stderr is looked at.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/e2e_harness.h"
+
+namespace {
+
+using e2e::Channel;
+using e2e::Ms;
+using e2e::RunOptions;
+using e2e::Session;
+
+// The log lines of a run with their "<date> <time> bellcast[<pid>]: " prefix
+// checked and removed; any other stderr line (sysop text) is left out.
+std::vector<std::string> LogLines(const Session& run) {
+  static const std::regex prefix(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d bellcast\[(\d+)\]: (.*)$)");
+  std::vector<std::string> lines;
+  const std::string& err = run.Stderr();
+  for (std::size_t at = 0; at < err.size();) {
+    std::size_t end = err.find('\n', at);
+    if (end == std::string::npos) end = err.size();
+    const std::string line = err.substr(at, end - at);
+    std::smatch m;
+    if (std::regex_match(line, m, prefix) && m[1] == std::to_string(run.Pid()))
+      lines.push_back(m[2]);
+    at = end + 1;
+  }
+  return lines;
+}
+
+class RunLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(board_.HasSample()) << board_.SampleError();
+    ASSERT_TRUE(e2e::CreateConfiguration(board_));
+  }
+  void Post(const std::string& title, const std::string& text) {
+    board_.WriteFile("item.txt", text);
+    RunOptions o;
+    o.args = {"ADD", "item.txt", "/T:\"" + title + "\""};
+    o.cwd = board_.Path();
+    o.channel = Channel::Pipe;
+    Session add(o);
+    ASSERT_TRUE(add.WaitForExit());
+    ASSERT_EQ(add.ExitCode(), 0) << add.Transcript();
+  }
+  // A remote caller (user 2 of the sample board, "Test Caller") for whom every item is new.
+  RunOptions Caller(std::vector<std::string> args, Channel channel = Channel::Socket,
+                    int seconds_left = 3600, int user = 2, int security = 50) {
+    e2e::DoorSysCaller caller;
+    caller.Node = 3;
+    caller.UserNumber = user;
+    caller.Security = security;
+    caller.SecondsLeft = seconds_left;
+    caller.LastCallDate = "01/01/00";
+    board_.WriteDoorSys(caller);
+    RunOptions o;
+    o.args = std::move(args);
+    o.cwd = board_.Path();
+    o.channel = channel;
+    o.remote_caller = true;
+    return o;
+  }
+  e2e::TempBoard board_;
+};
+
+const char kStart[] = "node 3: READ started, user 2 (Test Caller), remote caller on a socket";
+
+TEST_F(RunLogTest, AReadThatEndsNormally) {
+  Session run(Caller({"READ"}));
+  ASSERT_TRUE(run.WaitForText("There are no unread news bulletins."));
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_EQ(LogLines(run),
+            (std::vector<std::string>{kStart, "node 3: READ ended: closing message (exit code 0)"}))
+      << run.Transcript();
+}
+
+TEST_F(RunLogTest, ACallerWhoHangsUp) {
+  ASSERT_NO_FATAL_FAILURE(Post("News", "one line\r\n"));
+  Session run(Caller({"READ"}, Channel::Pty));
+  ASSERT_TRUE(run.WaitForText("Press any key"));
+  run.CloseFarEnd();
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  const std::vector<std::string> lines = LogLines(run);
+  ASSERT_EQ(lines.size(), 2u) << run.Transcript();
+  EXPECT_EQ(lines[0],
+            "node 3: READ started, user 2 (Test Caller), remote caller on a terminal line");
+  // Closing the pty's far end sends SIGHUP and ends the line: either is seen first.
+  EXPECT_TRUE(lines[1] == "node 3: READ ended: carrier lost (exit code 0)" ||
+              lines[1] == "node 3: READ ended: hang-up signal (SIGHUP or SIGTERM) (exit code 0)")
+      << lines[1];
+}
+
+TEST_F(RunLogTest, ACarrierLostOnASocket) {
+  ASSERT_NO_FATAL_FAILURE(Post("News", "one line\r\n"));
+  Session run(Caller({"READ"}));
+  ASSERT_TRUE(run.WaitForText("Press any key"));
+  run.CloseFarEnd();
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(LogLines(run),
+            (std::vector<std::string>{kStart, "node 3: READ ended: carrier lost (exit code 0)"}))
+      << run.Transcript();
+}
+
+TEST_F(RunLogTest, AHangUpOrderedByALineCode) {
+  ASSERT_NO_FATAL_FAILURE(Post("Goodbye", "Before\r\n;HANGUP\r\n"));
+  Session run(Caller({"READ"}, Channel::Socket, 3600, 1, 255));  // the sysop passes s255
+  ASSERT_TRUE(run.WaitForText("Press any key"));
+  run.Send(" ");
+  ASSERT_TRUE(run.WaitForText("Hanging up ..."));
+  ASSERT_TRUE(run.WaitForExit());
+  const std::vector<std::string> lines = LogLines(run);
+  ASSERT_EQ(lines.size(), 2u) << run.Transcript();
+  EXPECT_EQ(lines[1], "node 3: READ ended: hang-up by a line code (;HANGUP) (exit code 0)");
+}
+
+TEST_F(RunLogTest, TimeOutsByInactivityAndByTimeUsedUp) {
+  struct Case {
+    const char* name;
+    int seconds_left;
+    const char* delay_scale;
+    const char* notice;
+    const char* end;
+  } cases[] = {
+      // BELLCAST_DELAY_SCALE scales the 300-second limit down to 1.5 seconds.
+      {"inactivity", 3600, "0.005", "No key pressed for 300 seconds.",
+       "node 3: VIEW ended: inactivity (no key for 300 seconds) (exit code 0)"},
+      {"time used up", 2, "1", "Your time for this call is used up.",
+       "node 3: VIEW ended: time used up (exit code 0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunOptions o = Caller({"VIEW"}, Channel::Socket, c.seconds_left);
+    o.delay_scale = c.delay_scale;
+    Session run(o);
+    ASSERT_TRUE(run.WaitForText("Press any key"));
+    ASSERT_TRUE(run.WaitForText(c.notice, Ms{8000}));
+    ASSERT_TRUE(run.WaitForExit(Ms{3000}));
+    EXPECT_EQ(run.ExitCode(), 0);
+    EXPECT_EQ(LogLines(run),
+              (std::vector<std::string>{
+                  "node 3: VIEW started, user 2 (Test Caller), remote caller on a socket", c.end}))
+        << run.Transcript();
+  }
+}
+
+TEST_F(RunLogTest, AMissingDropFileNamesTheFolderSearched) {
+  const std::string node = board_.MakeDir("node7");
+  RunOptions o = Caller({"READ", "/P:node7"});
+  board_.Remove("DOOR.SYS");
+  Session run(o);
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_EQ(LogLines(run), (std::vector<std::string>{
+                               "node 1: READ started, not connected yet",
+                               "node 1: READ ended: drop file missing: DOOR.SYS not found in " +
+                                   node + "/ (exit code 0)"}))
+      << run.Transcript();
+}
+
+TEST_F(RunLogTest, AMissingRenegadeDatNamesTheFoldersSearched) {
+  e2e::TempBoard empty(false);
+  RunOptions o;
+  o.args = {"PACK"};
+  o.cwd = empty.Path();
+  o.env["RENEGADE"] = "/nonexistent/rg";
+  o.channel = Channel::Pipe;
+  Session run(o);
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(LogLines(run),
+            (std::vector<std::string>{
+                "node 1: PACK started, no caller (local console)",
+                "node 1: PACK ended: board file missing: RENEGADE.DAT not found in " +
+                    empty.Path() + "/, RENEGADE=/nonexistent/rg (exit code 0)"}))
+      << run.Transcript();
+}
+
+TEST_F(RunLogTest, AFatalFileErrorNamesItsNumberAndFile) {
+  board_.Remove("STRING.DAT");
+  RunOptions o = Caller({"READ"});
+  Session run(o);
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 2);
+  EXPECT_EQ(LogLines(run),
+            (std::vector<std::string>{
+                "node 1: READ started, not connected yet",
+                "node 1: READ ended: fatal error 2 on STRING.DAT (No such file or directory) "
+                "(exit code 2)"}))
+      << run.Transcript();
+}
+
+// The caller never sees a log line, and a local session names its user.
+TEST_F(RunLogTest, StderrOnTheLineGetsNoLogAndALocalSessionNamesItsUser) {
+  RunOptions on_line = Caller({"READ"});
+  on_line.stderr_to_channel = true;
+  Session run(on_line);
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.Output().find("bellcast["), std::string::npos) << run.Transcript();
+  EXPECT_EQ(run.Output().find("READ started"), std::string::npos) << run.Transcript();
+
+  RunOptions local;
+  local.args = {"READ", "/N", "/#:1"};
+  local.cwd = board_.Path();
+  local.channel = Channel::Pipe;
+  Session sysop(local);
+  ASSERT_TRUE(sysop.WaitForExit());
+  const std::vector<std::string> lines = LogLines(sysop);
+  ASSERT_EQ(lines.size(), 2u) << sysop.Transcript();
+  EXPECT_EQ(lines[0].find("node 1: READ started, user 1 ("), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("), local session (/N /#)"), std::string::npos) << lines[0];
+  EXPECT_EQ(sysop.Output().find("bellcast["), std::string::npos) << sysop.Transcript();
+}
+
+}  // namespace
