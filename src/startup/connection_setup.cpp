@@ -88,8 +88,10 @@ void SetUpDoorConnection() {
       ShowLocal(
           "|CL|15Bellcast|07 cannot locate the door drop file - |15" + DropFilePath + "DOOR.SYS",
           1);
-      plat::NoteEndingReason("drop file missing: DOOR.SYS not found in " +
-                             plat::AbsolutePath(DropFilePath));
+      plat::NoteEndingReason(DoorState.Kit.DropFile == DropFileKind::None
+                                 ? "drop file missing: no DOOR.SYS or DOOR32.SYS in " +
+                                       plat::AbsolutePath(DropFilePath)
+                                 : "drop file unusable: " + DoorState.Kit.DropNote);
       EndProgram(0);
     }
   }

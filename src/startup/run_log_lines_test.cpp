@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"READ"},
                 false,
                 "node 1: READ started, not connected yet",
-                "node 1: READ ended: drop file missing: DOOR.SYS not found in $BOARD/ (exit code "
-                "0)"},
+                "node 1: READ ended: drop file missing: no DOOR.SYS or DOOR32.SYS in $BOARD/ "
+                "(exit code 0)"},
         LogCase{"UserBeyondTheUserFile",
                 {"VIEW", "/N", "/#:99"},
                 false,

@@ -118,13 +118,10 @@ TEST_F(BoardFilesTest, MissingSchemeOrStringDatStopsWithErrorTwoAndOneErrorLine)
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 2) << run.Transcript();
     const std::string& err = run.Stderr();
-    EXPECT_EQ(e2e::CountOccurrences(err, "\n"), 3u) << run.Transcript();
-    EXPECT_EQ(err.back(), '\n') << run.Transcript();
-    EXPECT_EQ(e2e::CountOccurrences(err, "Runtime error 2: " + std::string(file) +
-                                             ": No such file or directory\n"),
-              1u)
+    EXPECT_EQ(e2e::RunLogLines(err, run.Pid()).size(), 2u) << run.Transcript();
+    EXPECT_EQ(e2e::WithoutRunLog(err),
+              "Runtime error 2: " + std::string(file) + ": No such file or directory\n")
         << run.Transcript();
-    EXPECT_EQ(e2e::CountOccurrences(err, "Runtime error"), 1u) << run.Transcript();
     EXPECT_FALSE(run.Term().Contains(kHelpNotFoundTitle));
   }
 }

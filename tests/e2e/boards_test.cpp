@@ -321,7 +321,7 @@ TEST_F(BoardsTest, Door32SysWithAHandleNotOpenSaysSoOnStderr) {
   Session run(Caller({"READ"}, Channel::Pipe));
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 0);
-  EXPECT_EQ(e2e::CountOccurrences(run.Stderr(), "\n"), 1u) << run.Transcript();
+  EXPECT_EQ(e2e::CountOccurrences(e2e::WithoutRunLog(run.Stderr()), "\n"), 1u) << run.Transcript();
   EXPECT_NE(run.Stderr().find("DOOR32.SYS"), std::string::npos) << run.Transcript();
   EXPECT_NE(run.Stderr().find("handle 7"), std::string::npos) << run.Transcript();
   EXPECT_NE(run.Output().find("cannot locate the door drop file"), std::string::npos)
@@ -364,7 +364,7 @@ TEST_F(BoardsTest, AnUnreadableSpeedIsARemoteCaller) {
   ASSERT_TRUE(run.WaitForText("Press any key"));
   EXPECT_EQ(run.Output().find("(v1.21) \xE1.01"), std::string::npos) << run.Transcript();
   ASSERT_TRUE(run.WaitForStderr("taken as a remote caller at 300"));
-  EXPECT_EQ(e2e::CountOccurrences(run.Stderr(), "\n"), 1u) << run.Transcript();
+  EXPECT_EQ(e2e::CountOccurrences(e2e::WithoutRunLog(run.Stderr()), "\n"), 1u) << run.Transcript();
   run.CloseFarEnd();
   ASSERT_TRUE(run.WaitForExit());
 }

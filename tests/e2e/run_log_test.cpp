@@ -3,7 +3,6 @@
 // call ends. The screens are those of the other tests; only stderr is looked at.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,22 +15,9 @@ using e2e::Ms;
 using e2e::RunOptions;
 using e2e::Session;
 
-// The log lines of a run with their "<date> <time> bellcast[<pid>]: " prefix
-// checked and removed; any other stderr line (sysop text) is left out.
+// The run's log lines, checked by their prefix and the process number.
 std::vector<std::string> LogLines(const Session& run) {
-  static const std::regex prefix(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d bellcast\[(\d+)\]: (.*)$)");
-  std::vector<std::string> lines;
-  const std::string& err = run.Stderr();
-  for (std::size_t at = 0; at < err.size();) {
-    std::size_t end = err.find('\n', at);
-    if (end == std::string::npos) end = err.size();
-    const std::string line = err.substr(at, end - at);
-    std::smatch m;
-    if (std::regex_match(line, m, prefix) && m[1] == std::to_string(run.Pid()))
-      lines.push_back(m[2]);
-    at = end + 1;
-  }
-  return lines;
+  return e2e::RunLogLines(run.Stderr(), run.Pid());
 }
 
 class RunLogTest : public ::testing::Test {
@@ -159,10 +145,30 @@ TEST_F(RunLogTest, AMissingDropFileNamesTheFolderSearched) {
   Session run(o);
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 0);
-  EXPECT_EQ(LogLines(run), (std::vector<std::string>{
-                               "node 1: READ started, not connected yet",
-                               "node 1: READ ended: drop file missing: DOOR.SYS not found in " +
-                                   node + "/ (exit code 0)"}))
+  EXPECT_EQ(LogLines(run),
+            (std::vector<std::string>{
+                "node 1: READ started, not connected yet",
+                "node 1: READ ended: drop file missing: no DOOR.SYS or DOOR32.SYS in " + node +
+                    "/ (exit code 0)"}))
+      << run.Transcript();
+}
+
+TEST_F(RunLogTest, ADoor32SysNamingAClosedHandleSaysWhy) {
+  board_.Remove("DOOR.SYS");
+  board_.WriteFile(
+      "DOOR32.SYS",
+      "2\r\n250\r\n38400\r\nThe Sample Board\r\n2\r\nJoe Caller\r\n\r\n50\r\n60\r\n1\r\n1\r\n");
+  RunOptions o;
+  o.args = {"READ"};
+  o.cwd = board_.Path();
+  o.channel = Channel::Pipe;
+  Session run(o);
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(LogLines(run),
+            (std::vector<std::string>{
+                "node 1: READ started, not connected yet",
+                "node 1: READ ended: drop file unusable: DOOR32.SYS: handle 250 (comm type 2) is "
+                "not an open socket: it is not open (exit code 0)"}))
       << run.Transcript();
 }
 

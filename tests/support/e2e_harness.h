@@ -289,6 +289,13 @@ std::string Rule(int n);
 ::testing::AssertionResult RowsShow(const Screen& screen, int first_row,
                                     const std::vector<std::string>& pipes);
 
+// The run's log lines on stderr (the start and the end line, see the README),
+// each without its "<date> <time> bellcast[<pid>]: " prefix; only lines of the
+// process `pid` count.
+std::vector<std::string> RunLogLines(std::string_view stderr_text, pid_t pid);
+// stderr without the run's log lines: what else the program said there.
+std::string WithoutRunLog(std::string_view stderr_text);
+
 // Runs `bellcast HELP` once in the board (or its subfolder) so that Bellcast.CFG
 // exists and later runs show no creation notice.
 ::testing::AssertionResult CreateConfiguration(const TempBoard& board,
