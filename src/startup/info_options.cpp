@@ -1,29 +1,16 @@
 #include "startup/info_options.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <string_view>
-
 #include "help/help_screens.h"
 #include "platform/console_state.h"
 #include "platform/cp437.h"
+#include "platform/outside_files.h"
 
 #ifndef BELLCAST_VERSION
 #define BELLCAST_VERSION "1.21"
 #endif
 
 namespace {
-
-void WriteStdout(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
+constexpr int kStdout = 1;
 }  // namespace
 
 std::string VersionText() {
@@ -35,11 +22,11 @@ std::string VersionText() {
 bool ShowInfoOption(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return false;
   if (arguments[0] == "--version") {
-    WriteStdout(VersionText());
+    plat::WriteAll(kStdout, VersionText());
     return true;
   }
   if (arguments[0] == "--help") {
-    WriteStdout(cp437::ToPlain(SyntaxScreenText(), plat::LocaleIsUtf8()));
+    plat::WriteAll(kStdout, cp437::ToPlain(SyntaxScreenText(), plat::LocaleIsUtf8()));
     return true;
   }
   return false;
