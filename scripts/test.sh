@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev lrzsz socat faketime clang-14 libclang-rt-14-dev)
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev lrzsz socat faketime clang-14 libclang-rt-14-dev mandoc man-db)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -24,6 +24,12 @@ jobs=${BELLCAST_JOBS:-$(nproc 2>/dev/null || echo 2)}
 echo "== Source checks"
 bash scripts/check_format.sh
 bash scripts/check_layers.sh
+# The manual pages: no message of mandoc's lint (ctest's install_tree checks the
+# installed pages again, with man -l as well).
+for page in doc/*.1; do
+  lint=$(mandoc -Tlint "$page" 2>&1) || { echo "$lint"; exit 1; }
+  [ -z "$lint" ] || { echo "$lint"; exit 1; }
+done
 
 echo "== Build with warnings as errors"
 cmake -S . -B build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELLCAST_WERROR=ON -DBELLCAST_BENCH=ON >/dev/null

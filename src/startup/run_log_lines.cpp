@@ -29,7 +29,8 @@ std::string ConnectionText() {
         return "remote caller on a pipe";
     }
   }
-  if (SwitchPresent("N") || SwitchPresent("#")) return "local session (/N /#)";
+  if (SwitchPresent("N")) return "local session (/N)";
+  if (SwitchPresent("#")) return "local session (/#:)";
   if (ModeWord == "PACK") return "local session (PACK)";
   return "local session (drop file)";
 }

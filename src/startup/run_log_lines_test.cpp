@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"LocalRead",
                 {"READ", "/N", "/#:1"},
                 false,
-                "node 1: READ started, user 1 (THE SYSOP), local session (/N /#)",
+                "node 1: READ started, user 1 (THE SYSOP), local session (/N)",
                 "node 1: READ ended: closing message (exit code 0)"},
         LogCase{"DoorSysAtLocalSpeed",
                 {"READ"},

@@ -221,7 +221,7 @@ TEST_F(RunLogTest, StderrOnTheLineGetsNoLogAndALocalSessionNamesItsUser) {
   const std::vector<std::string> lines = LogLines(sysop);
   ASSERT_EQ(lines.size(), 2u) << sysop.Transcript();
   EXPECT_EQ(lines[0].find("node 1: READ started, user 1 ("), 0u) << lines[0];
-  EXPECT_NE(lines[0].find("), local session (/N /#)"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("), local session (/N)"), std::string::npos) << lines[0];
   EXPECT_EQ(sysop.Output().find("bellcast["), std::string::npos) << sysop.Transcript();
 }
 

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, as a sysop would with
+# `cmake --install build --prefix PREFIX`, and checks what arrives there: the
+# two programs (run from the prefix, in an empty folder and on a sample board),
+# the manual pages (clean under mandoc -Tlint and man -l) and the examples.
+# Usage: install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d /tmp/bellcast-install-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+fail() { echo "install test: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install failed"; }
+
+for f in bin/bellcast bin/bellcast-mkboard share/man/man1/bellcast.1 share/man/man1/bellcast-mkboard.1 \
+         share/doc/bellcast/README.md share/doc/bellcast/doors.txt share/doc/bellcast/inetd.conf \
+         share/doc/bellcast/bellcast.socket share/doc/bellcast/bellcast@.service \
+         share/doc/bellcast/crontab share/doc/bellcast/guest/DOOR32.SYS; do
+  [ -f "$prefix/$f" ] || fail "$f is not installed"
+done
+[ -x "$prefix/bin/bellcast" ] && [ -x "$prefix/bin/bellcast-mkboard" ] || fail "the programs are not executable"
+
+# --version and --help in an empty folder, without any board files.
+empty=$work/empty
+mkdir "$empty"
+cd "$empty"
+version=$(env -i PATH=/usr/bin:/bin ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} "$prefix/bin/bellcast" --version 2>&1) || fail "--version failed"
+[ "$(printf '%s\n' "$version" | head -1)" = "bellcast (Bellcast for Linux) 1.21" ] || fail "--version said: $version"
+help=$(env -i PATH=/usr/bin:/bin ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} "$prefix/bin/bellcast" --help 2>&1) || fail "--help failed"
+printf '%s\n' "$help" | grep -q '^\* Syntax : BELLCAST \[mode\] \[option(s)\]$' || fail "--help said: $help"
+printf '%s\n' "$help" | LC_ALL=C grep -q '[^ -~]' && fail "--help without a locale is not ASCII"
+[ -z "$(ls -A "$empty")" ] || fail "--version or --help wrote files: $(ls -A "$empty")"
+
+# The installed programs make and read a sample board.
+board=$work/board
+"$prefix/bin/bellcast-mkboard" "$board" >/dev/null || fail "bellcast-mkboard failed"
+cd "$board"
+printf 'Installed and running.\r\n' >item.txt
+BELLCAST_DELAY_SCALE=0 "$prefix/bin/bellcast" ADD item.txt '/T:"Installed"' </dev/null >add.out 2>add.err || fail "ADD failed: $(cat add.err)"
+BELLCAST_DELAY_SCALE=0 "$prefix/bin/bellcast" OUTPUT news.txt /#:1 </dev/null >output.out 2>output.err || fail "OUTPUT failed: $(cat output.err)"
+grep -q 'Installed and running.' NEWS.TXT || fail "the exported news lack the posted item"
+grep -q 'bellcast\[[0-9]*\]: node 1: OUTPUT ended: closing message (exit code 0)$' output.err || fail "no end line on stderr: $(cat output.err)"
+
+# The manual pages: mandoc's lint and man-db's renderer without a warning.
+for page in "$prefix"/share/man/man1/bellcast.1 "$prefix"/share/man/man1/bellcast-mkboard.1; do
+  lint=$(mandoc -Tlint "$page" 2>&1) || fail "mandoc -Tlint: $lint"
+  [ -z "$lint" ] || fail "mandoc -Tlint: $lint"
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l failed on $page"
+  [ -z "$warnings" ] || fail "man -l warns on $page: $warnings"
+done
+MANPATH=$prefix/share/man man -w bellcast >/dev/null || fail "man does not find bellcast(1) under the prefix"
+echo "install test: ok"
