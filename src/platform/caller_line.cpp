@@ -22,7 +22,7 @@ namespace plat {
 namespace {
 
 constexpr std::size_t kOutputBuffer = 16 * 1024;
-constexpr int64_t kLookEveryMs = 10;  // the longest a waiting key goes unseen between writes
+constexpr int kAsksPerLook = 32;  // LineByteWaiting asks answered from what was read before
 constexpr std::size_t kReadChunk = 1024;
 
 struct LineRecord {
@@ -43,7 +43,7 @@ struct LineRecord {
   unsigned long BytesWritten = 0;
   unsigned long WriteCalls = 0;
   unsigned long WritesAtLastLook = ~0UL;  // WriteCalls when LineByteWaiting last looked
-  int64_t LastLookMs = 0;
+  int AsksSinceLook = 0;
   bool ExitHookInstalled = false;
 };
 LineRecord Line;
@@ -242,17 +242,18 @@ int LineReadByte(int timeout_ms) {
 bool LineByteWaiting() {
   if (InputWaiting()) return true;
   if (Lost()) return false;
-  // The line is looked at once per write to the caller, and at least every
-  // kLookEveryMs: a reader that asks before each line it shows (for the space
-  // bar) costs no system call per line, and a key is still seen at once.
-  const int64_t now = MonotonicMs();
-  if (Line.WriteCalls == Line.WritesAtLastLook && now - Line.LastLookMs < kLookEveryMs)
-    return false;
+  // The line is looked at once per write to the caller, after every wait, and
+  // at least every kAsksPerLook asks: a reader that asks before each line it
+  // shows (for the space bar) costs no system call per line. (No clock is read
+  // here: the monotonic clock is a system call of its own.)
+  if (Line.WriteCalls == Line.WritesAtLastLook && ++Line.AsksSinceLook < kAsksPerLook) return false;
   Line.WritesAtLastLook = Line.WriteCalls;
-  Line.LastLookMs = now;
+  Line.AsksSinceLook = 0;
   if (WaitReadable(Line.InFd, 0) == WaitResult::Ready) ReadSome();
   return InputWaiting();
 }
+
+void LineLookAgain() { Line.WritesAtLastLook = ~0UL; }
 
 void LineDiscardInput() {
   Line.Input.clear();

@@ -32,7 +32,12 @@ void LineFlush();
 // Flushes, then waits up to timeout_ms (-1 = forever) for a byte. Returns the
 // byte 0..255, -1 on timeout, -2 when carrier is lost.
 int LineReadByte(int timeout_ms);
+// True when a byte from the caller is waiting. The line itself is looked at
+// only after a write to it, after a wait (LineLookAgain) or every few asks;
+// otherwise the answer comes from what was read before.
 bool LineByteWaiting();
+// Makes the next LineByteWaiting look at the line (Delay calls it after its wait).
+void LineLookAgain();
 void LineDiscardInput();
 bool LineCarrier();
 void LineSetDtr(bool raised);  // lowering DTR hangs up (LineHangUp)

@@ -16,6 +16,7 @@ namespace plat {
 void Delay(int milliseconds) {
   LineFlush();
   ConsoleFlush();
+  LineLookAgain();  // after a wait, a key that came meanwhile is seen at the next ask
   const double scaled = milliseconds * DelayScale();
   if (scaled < 1) return;
   // One wait; a signal (hang-up, termination) cuts it short and the next read reports it.
