@@ -32,7 +32,9 @@ struct VTerm;  // libvterm
 namespace e2e {
 
 using Ms = std::chrono::milliseconds;
-inline constexpr Ms kDefaultDeadline{10000};
+// Generous: a sanitizer build on a machine busy with parallel tests can take
+// several seconds for a transfer; a wait that fails costs the deadline only then.
+inline constexpr Ms kDefaultDeadline{30000};
 
 // Path of the product binary and of the sample-board writer.
 std::string BinaryPath();
