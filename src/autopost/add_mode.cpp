@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/run_log.h"
 #include "state/news_config.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
@@ -112,12 +113,14 @@ void AddModeAt(std::string_view date_mmddyy, std::string_view time_hhmm) {
   if (lines_in_file < 0) {
     ShowLocal("", 0);
     ShowLocal("|CL|15Autopost error |08- |07File not found.|03", 1);
+    plat::NoteEndingReason("nothing posted: " + file_name + " not found or no regular file");
     CloseAndExitWith(kExitNothingPosted);
   }
   FillItem(date_mmddyy, time_hhmm);
   const bool posted = AppendNewsItem(lines);
   if (posted) ShowStatusScreen(lines_in_file);
   CloseNewsDatabase();
+  if (!posted) plat::NoteEndingReason("nothing posted: the news database refused the item");
   CloseAndExitWith(posted ? 0 : kExitNothingPosted);
 }
 

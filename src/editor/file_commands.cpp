@@ -18,6 +18,7 @@
 #include "platform/ending.h"
 #include "platform/files.h"
 #include "platform/outside_files.h"
+#include "platform/run_log.h"
 #include "reading/own_files.h"
 #include "state/news_config.h"
 #include "terminal/banners.h"
@@ -138,6 +139,8 @@ void HangUpCommand() {
     return;
   }
   KitWriteLine("Yes", 2);
+  plat::NoteEndingReason(remote ? "hang-up by the line editor's G command"
+                                : "message aborted by the line editor's G command");
   if (remote) ShowCaller("|15Hanging up...", 1);
   KitSetDtr(false);
   plat::Delay(250);

@@ -359,6 +359,11 @@ TEST_F(PostTest, HangUpEndsARemoteCallWithoutSaving) {
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 0);
   EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), "");
+  const std::vector<std::string> log = e2e::RunLogLines(run.Stderr(), run.Pid());
+  ASSERT_EQ(log.size(), 2u) << run.Transcript();
+  EXPECT_NE(log[1].find(" POST ended: hang-up by the line editor's G command (exit code 0)"),
+            std::string::npos)
+      << log[1];
 }
 
 TEST_F(PostTest, TheMacroScreenChangesAMacroThatCtrlDThenTypes) {

@@ -203,6 +203,21 @@ TEST_F(RunLogTest, AFatalFileErrorNamesItsNumberAndFile) {
       << run.Transcript();
 }
 
+TEST_F(RunLogTest, AnAddThatPostsNothingSaysWhy) {
+  RunOptions o;
+  o.args = {"ADD", "missing.txt"};
+  o.cwd = board_.Path();
+  o.channel = Channel::Pipe;
+  Session run(o);
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 200);
+  EXPECT_EQ(LogLines(run), (std::vector<std::string>{
+                               "node 1: ADD started, no caller (local console)",
+                               "node 1: ADD ended: nothing posted: missing.txt not found or no "
+                               "regular file (exit code 200)"}))
+      << run.Transcript();
+}
+
 // The caller never sees a log line, and a local session names its user.
 TEST_F(RunLogTest, StderrOnTheLineGetsNoLogAndALocalSessionNamesItsUser) {
   RunOptions on_line = Caller({"READ"});
