@@ -18,16 +18,11 @@ exceptions=(
   # Format() needs vsnprintf; it writes to memory, not to a file.
   "src/terminal/text.cpp:cstdio"
   # Still to move onto platform/files.h; this list only shrinks.
-  "src/autopost/add_mode.cpp:fcntl.h"
-  "src/autopost/add_mode.cpp:sys/stat.h"
-  "src/autopost/add_mode.cpp:unistd.h"
   "src/childexec/swap.cpp:fcntl.h"
   "src/childexec/swap.cpp:sys/stat.h"
   "src/childexec/swap.cpp:sys/statvfs.h"
   "src/childexec/swap.cpp:unistd.h"
   "src/childexec/swap.cpp:cstdio"
-  "src/config/config_file.cpp:fcntl.h"
-  "src/config/config_file.cpp:unistd.h"
   "src/newsdb/news_append.cpp:fcntl.h"
   "src/newsdb/news_append.cpp:sys/stat.h"
   "src/newsdb/news_append.cpp:unistd.h"
@@ -38,26 +33,12 @@ exceptions=(
   "src/newsdb/news_files.cpp:sys/stat.h"
   "src/newsdb/news_files.cpp:unistd.h"
   "src/newsdb/news_files.cpp:csignal"
-  "src/newsdb/news_files.cpp:cstdio"
   "src/newsdb/news_lock.cpp:fcntl.h"
   "src/newsdb/news_lock.cpp:sys/file.h"
   "src/newsdb/news_swap.cpp:fcntl.h"
   "src/newsdb/news_swap.cpp:unistd.h"
   "src/newsdb/pack.cpp:fcntl.h"
   "src/newsdb/pack.cpp:unistd.h"
-  "src/newsdb/text_lines.cpp:unistd.h"
-  "src/reading/download.cpp:fcntl.h"
-  "src/reading/download.cpp:sys/stat.h"
-  "src/reading/download.cpp:unistd.h"
-  "src/reading/item_renderer.cpp:unistd.h"
-  "src/reading/output_mode.cpp:fcntl.h"
-  "src/reading/output_mode.cpp:unistd.h"
-  "src/reading/read_mode.cpp:fcntl.h"
-  "src/reading/read_mode.cpp:unistd.h"
-  "src/startup/board_files.cpp:fcntl.h"
-  "src/startup/board_files.cpp:unistd.h"
-  "src/state/open_files.cpp:unistd.h"
-  "src/state/record_io.cpp:unistd.h"
   "src/terminal/doorkit/door_state.cpp:sys/utsname.h"
   "src/terminal/doorkit/door_sys.cpp:cstdio"
 )
@@ -105,6 +86,17 @@ while IFS= read -r -d '' file; do
     fi
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file")
 done < <(find src -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+
+# An exception whose include is gone is removed from the list, so that it
+# cannot let the include come back unnoticed.
+for e in "${exceptions[@]}"; do
+  file=${e%%:*}
+  header=${e#*:}
+  if [ ! -f "$file" ] || ! grep -q "^[[:space:]]*#[[:space:]]*include[[:space:]]*<$header>" "$file"; then
+    echo "check_layers: stale exception $e (remove it from scripts/check_layers.sh)"
+    failures=$((failures + 1))
+  fi
+done
 
 if [ "$failures" -gt 0 ]; then
   echo "check_layers: $failures include(s) break the layering"

@@ -1,7 +1,5 @@
 #include "autopost/add_mode.h"
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/outside_files.h"
 #include "platform/run_log.h"
 #include "state/news_config.h"
 #include "state/news_item.h"
@@ -56,7 +55,7 @@ int32_t ReadImportFile(const std::string& name, std::vector<std::string>& lines)
     if (total < kMaxItemLines) lines.push_back(line);
     ++total;
   }
-  close(fd);
+  plat::CloseDescriptor(fd);
   return total;
 }
 

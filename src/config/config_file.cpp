@@ -1,14 +1,12 @@
 #include "config/config_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "state/board_records.h"
 #include "state/open_files.h"
@@ -19,14 +17,12 @@
 
 namespace {
 
-int OpenConfigForUpdate() {
-  return open(plat::ResolvePath(kConfigFileName).c_str(), O_RDWR | O_CLOEXEC);
-}
+int OpenConfigForUpdate() { return plat::OpenForUpdate(plat::ResolvePath(kConfigFileName)); }
 
 // Closes fd and ends the run with the error number at hand.
 [[noreturn]] void FailOn(int fd) {
   const int error_number = errno;
-  close(fd);
+  plat::CloseFile(fd);
   FatalIoError(error_number, kConfigFileName);
 }
 
@@ -49,13 +45,13 @@ void CreateDefaultConfig() {
   plat::Delay(1500);
   // An existing file of another case (bellcast.cfg) is replaced under its own name.
   const std::string path = plat::ResolvePath(kConfigFileName);
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = plat::CreateForUpdate(path);
   if (fd < 0) FatalIoError(errno, kConfigFileName);
   plat::Delay(150);
   NewsConfig = DefaultNewsConfig();
   const NewsConfigBytes bytes = EncodeNewsConfig(NewsConfig);
   if (!WriteRecordAt(fd, 0, bytes.size(), bytes.data())) FailOn(fd);
-  if (close(fd) != 0) FatalIoError(errno, kConfigFileName);
+  if (!plat::CloseChecked(fd)) FatalIoError(errno, kConfigFileName);
   fd = OpenConfigForUpdate();
   if (fd < 0) FatalIoError(errno, kConfigFileName);
   OpenFiles.BellcastCfg = fd;
@@ -113,7 +109,8 @@ void LoadConfiguration() {
     if (loaded) {
       OpenFiles.BellcastCfg = fd;
     } else {
-      close(fd);
+      int unused = fd;
+      plat::CloseFile(unused);
     }
   }
   if (!loaded) CreateDefaultConfig();

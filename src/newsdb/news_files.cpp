@@ -6,11 +6,11 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <vector>
 
 #include "newsdb/news_database.h"
 #include "platform/ending.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "state/run_state.h"
 #include "terminal/doorkit/door_state.h"
@@ -114,40 +114,27 @@ void DurableStep() {
 
 void WriteAllAt(int fd, int64_t offset, std::string_view data, const std::string& file_name) {
   DurableStep();
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = pwrite(fd, data.data() + done, data.size() - done,
-                             static_cast<off_t>(offset + static_cast<int64_t>(done)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FatalIoError(errno, file_name);
-    if (n == 0) FatalIoError(EIO, file_name);
-    done += static_cast<std::size_t>(n);
-  }
+  if (!plat::WriteAllAt(fd, offset, data)) FatalIoError(errno, file_name);
 }
 
 void SyncFile(int fd, const std::string& file_name) {
   DurableStep();
-  if (fsync(fd) != 0) FatalIoError(errno, file_name);
+  if (!plat::SyncDescriptor(fd)) FatalIoError(errno, file_name);
 }
 
 void TruncateFile(int fd, int64_t size, const std::string& file_name) {
   DurableStep();
-  if (ftruncate(fd, static_cast<off_t>(size)) != 0) FatalIoError(errno, file_name);
+  if (!plat::TruncateTo(fd, size)) FatalIoError(errno, file_name);
 }
 
 void SyncFolderOf(const std::string& path) {
   DurableStep();
-  std::string folder = FolderOf(path);
-  if (folder.empty()) folder = ".";
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;  // the entry itself is written; flushing it is best effort
-  fsync(fd);
-  close(fd);
+  plat::SyncFolder(FolderOf(path));  // the entry itself is written; flushing it is best effort
 }
 
 void RenameFile(const std::string& from, const std::string& to) {
   DurableStep();
-  if (std::rename(from.c_str(), to.c_str()) != 0) FatalIoError(errno, to);
+  if (!plat::RenamePath(from, to)) FatalIoError(errno, to);
 }
 
 int OpenFile(const std::string& path, int flags) {
@@ -158,35 +145,26 @@ int OpenFile(const std::string& path, int flags) {
   return fd;
 }
 
-int OpenForReading(const std::string& path) { return OpenFile(path, O_RDONLY); }
-int OpenForUpdate(const std::string& path) { return OpenFile(path, O_RDWR); }
+int OpenForReading(const std::string& path) { return plat::OpenForReading(path); }
+int OpenForUpdate(const std::string& path) { return plat::OpenForUpdate(path); }
 int CreateTruncated(const std::string& path) {
   return OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC);
 }
 
-void RemoveFile(const std::string& path) { unlink(path.c_str()); }
+void RemoveFile(const std::string& path) { plat::RemovePath(path); }
 
 int64_t FileSizeOf(int fd, const std::string& file_name) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0) FatalIoError(errno, file_name);
-  return static_cast<int64_t>(st.st_size);
+  const int64_t size = plat::SizeOf(fd);
+  if (size < 0) FatalIoError(errno, file_name);
+  return size;
 }
 
 std::string ReadBytesAt(int fd, int64_t from, int64_t to, const std::string& file_name) {
   std::string data(static_cast<std::size_t>(to > from ? to - from : 0), '\0');
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = pread(fd, data.data() + done, data.size() - done,
-                            static_cast<off_t>(from + static_cast<int64_t>(done)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FatalIoError(errno, file_name);
-    if (n == 0) FatalIoError(EIO, file_name);
-    done += static_cast<std::size_t>(n);
-  }
+  const int64_t got = plat::ReadAt(fd, from, data.data(), data.size());
+  if (got < 0) FatalIoError(errno, file_name);
+  if (got != static_cast<int64_t>(data.size())) FatalIoError(EIO, file_name);
   return data;
 }
 
-void CloseFd(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
+void CloseFd(int& fd) { plat::CloseFile(fd); }

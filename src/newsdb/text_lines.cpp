@@ -1,7 +1,5 @@
 #include "newsdb/text_lines.h"
 
-#include <unistd.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -12,6 +10,7 @@
 
 #include "newsdb/news_database.h"
 #include "platform/ending.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -75,10 +74,7 @@ bool RefillTextLines(TextLineReader& r, const std::string& file_name) {
   r.Filled = left;
   r.Used = 0;
   if (r.Buffer.size() < r.Filled + kChunk) r.Buffer.resize(r.Filled + kChunk);
-  ssize_t n;
-  do {
-    n = pread(r.Fd, r.Buffer.data() + r.Filled, kChunk, static_cast<off_t>(r.NextRead));
-  } while (n < 0 && errno == EINTR);
+  const int64_t n = plat::ReadAt(r.Fd, r.NextRead, r.Buffer.data() + r.Filled, kChunk);
   if (n < 0) FatalIoError(errno, file_name);
   r.Filled += static_cast<std::size_t>(n);
   r.NextRead += n;

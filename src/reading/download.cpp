@@ -1,15 +1,12 @@
 #include "reading/download.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <ctime>
 
 #include "childexec/child_run.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "reading/text_file.h"
 #include "state/news_config.h"
@@ -95,7 +92,7 @@ std::string ShownFileName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void ShowAttachBox(const std::string& path, const struct stat& info) {
+void ShowAttachBox(const std::string& path, const plat::FileFacts& info) {
   ShowCaller("|08    ──────────|07[|15 File Attach - Download the following?|07 ]|08─────────"_cp,
              1);
   ShowCaller("    |03   Filename: |11" + ShownFileName(path), 0);
@@ -103,7 +100,8 @@ void ShowAttachBox(const std::string& path, const struct stat& info) {
   ShowCaller("    |03 Time Left: |11" + NumberToText(DoorState.SecondsLeft / 60) + " mins", 1);
   PageCheck();
   struct tm when {};
-  localtime_r(&info.st_mtime, &when);
+  const auto modified = static_cast<time_t>(info.ModifiedAt);
+  localtime_r(&modified, &when);
   const std::string stamp = TwoDigits(when.tm_mon + 1) + "/" + TwoDigits(when.tm_mday) + "/" +
                             NumberToText((when.tm_year + 1900) % 100) + "  " +
                             TwoDigits(when.tm_hour) + ":" + TwoDigits(when.tm_min);
@@ -111,7 +109,7 @@ void ShowAttachBox(const std::string& path, const struct stat& info) {
   PageCheck();
   ShowCaller(" |03       Baud Rate: |10" + NumberToText(DoorState.Baud) + " baud", 1);
   PageCheck();
-  const auto size = static_cast<int64_t>(info.st_size);
+  const int64_t size = info.Size;
   std::string shown_size;
   if (size >= 1000000) {
     shown_size = GroupThousands(NumberToText(static_cast<int32_t>(size / 1000))) + "k";
@@ -184,11 +182,12 @@ void RunTransfer(const std::string& program, const std::string& parameters) {
 
 bool OfferAttachedFile(const std::string& attached_path) {
   const std::string real_path = plat::ResolvePath(attached_path);
-  struct stat info {};
-  const int fd = open(real_path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is offered; the open does not wait on a FIFO or a device.
+  int fd = plat::OpenRegularForReading(real_path);
   if (fd < 0) return false;
-  const bool usable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  close(fd);
+  plat::FileFacts info;
+  const bool usable = plat::FactsOf(fd, info);
+  plat::CloseFile(fd);
   if (!usable) return false;
   ShowCaller("", 1);
   const std::string& protocol_path = NewsConfig.ProtocolPath;

@@ -1,7 +1,5 @@
 #include "reading/item_renderer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -14,6 +12,7 @@
 #include "platform/cp437.h"
 #include "platform/ending.h"
 #include "platform/files.h"
+#include "platform/outside_files.h"
 #include "platform/run_log.h"
 #include "reading/download.h"
 #include "reading/placeholders.h"
@@ -354,13 +353,8 @@ void WriteExportLine(std::string_view text) {
 
 void FlushItemExport() {
   ItemRendererRecord& r = ItemRenderer;
-  std::size_t done = 0;
-  while (r.ExportFd >= 0 && done < r.ExportBuffer.size()) {
-    const ssize_t n = write(r.ExportFd, r.ExportBuffer.data() + done, r.ExportBuffer.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) FatalIoError(n < 0 ? errno : EIO, r.ExportFileName);
-    done += static_cast<std::size_t>(n);
-  }
+  if (r.ExportFd >= 0 && !plat::WriteAll(r.ExportFd, r.ExportBuffer))
+    FatalIoError(errno, r.ExportFileName);
   r.ExportBuffer.clear();
 }
 

@@ -1,14 +1,12 @@
 #include "reading/output_mode.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "newsdb/close_and_exit.h"
 #include "newsdb/news_database.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "reading/item_renderer.h"
 #include "reading/own_files.h"
@@ -25,9 +23,7 @@ namespace {
 const std::string kRule = RuleLine(79);
 
 // Creates (or empties) the export file; -1 when that is not possible.
-int CreateExportFile(const std::string& path) {
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-}
+int CreateExportFile(const std::string& path) { return plat::CreateTruncated(path); }
 
 }  // namespace
 
@@ -47,7 +43,7 @@ void OutputMode() {
           1);
       EndProgram(0);
     }
-    close(fd);
+    plat::CloseChecked(fd);
   }
   if (SwitchValue("#").empty()) {
     ShowLocal(
@@ -87,7 +83,7 @@ void OutputMode() {
       "|15    |08> |15News Export Complete.  " + NumberToText(exported) + " |07item(s) exported.",
       2);
   EndItemExport();
-  if (close(fd) != 0) FatalIoError(errno, ModeArgument);
+  if (!plat::CloseChecked(fd)) FatalIoError(errno, ModeArgument);
   ShowLocal("|CL|09■ |11Closing output file|03."_cp, 1);
   CloseAndExit();
 }

@@ -1,8 +1,5 @@
 #include "reading/read_mode.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "access/acs.h"
@@ -11,6 +8,7 @@
 #include "newsdb/news_database.h"
 #include "platform/clock.h"
 #include "platform/ending.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "reading/item_renderer.h"
 #include "state/board_records.h"
@@ -30,7 +28,7 @@ namespace {
 // The caller's record is read again for every line with placeholders: USERS.DAT
 // is opened once more for the mode. Without it the run ends at once, silently.
 void ReopenUserFile() {
-  if (OpenFiles.UsersDat >= 0) close(OpenFiles.UsersDat);
+  plat::CloseFile(OpenFiles.UsersDat);
   const std::string path = plat::ResolvePath(RenegadeConfig.DataPath + "USERS.DAT");
   OpenFiles.UsersDat = plat::OpenRegularForReading(path);
   if (OpenFiles.UsersDat < 0) EndProgram(0);

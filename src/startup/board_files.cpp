@@ -1,14 +1,12 @@
 #include "startup/board_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "config/config_file.h"
 #include "newsdb/news_database.h"
 #include "newsdb/pack.h"
 #include "platform/ending.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/run_log.h"
 #include "startup/mode_table.h"
@@ -64,7 +62,8 @@ bool ReadBoardRecord(const std::string& name, long index, std::array<uint8_t, N>
   if (fd < 0) return false;
   const long got = ReadRecordAt(fd, index, N, bytes.data());
   const int saved = errno;
-  close(fd);
+  int open_fd = fd;
+  plat::CloseFile(open_fd);
   if (got == static_cast<long>(N)) return true;
   errno = got < 0 ? saved : EIO;
   return false;

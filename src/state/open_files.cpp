@@ -1,20 +1,10 @@
 #include "state/open_files.h"
 
-#include <unistd.h>
-
+#include "platform/file_io.h"
 #include "state/board_records.h"
 #include "state/record_io.h"
 
 OpenFilesRecord OpenFiles;
-
-namespace {
-
-void CloseQuietly(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
-
-}  // namespace
 
 bool ReadUserRecord(int32_t n) {
   if (n < 0 || OpenFiles.UsersDat < 0) return false;
@@ -26,11 +16,11 @@ bool ReadUserRecord(int32_t n) {
 }
 
 void CloseBoardFiles() {
-  CloseQuietly(OpenFiles.UsersDat);
-  CloseQuietly(OpenFiles.RenegadeDat);
+  plat::CloseFile(OpenFiles.UsersDat);
+  plat::CloseFile(OpenFiles.RenegadeDat);
 }
 
-void CloseConfigFile() { CloseQuietly(OpenFiles.BellcastCfg); }
+void CloseConfigFile() { plat::CloseFile(OpenFiles.BellcastCfg); }
 
 void ResetOpenFiles() {
   CloseBoardFiles();

@@ -1,9 +1,8 @@
 #include "state/record_io.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+
+#include "platform/file_io.h"
 
 uint8_t GetU8(const uint8_t* record, std::size_t offset) { return record[offset]; }
 
@@ -41,34 +40,11 @@ void PutString(uint8_t* record, std::size_t offset, std::size_t max_length, std:
 }
 
 long ReadRecordAt(int fd, long index, std::size_t size, uint8_t* buffer) {
-  const off_t start = static_cast<off_t>(index) * static_cast<off_t>(size);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = pread(fd, buffer + done, size - done, start + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<long>(done);
+  const int64_t start = static_cast<int64_t>(index) * static_cast<int64_t>(size);
+  return static_cast<long>(plat::ReadAt(fd, start, buffer, size));
 }
 
 bool WriteRecordAt(int fd, long index, std::size_t size, const uint8_t* buffer) {
-  const off_t start = static_cast<off_t>(index) * static_cast<off_t>(size);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = pwrite(fd, buffer + done, size - done, start + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  const int64_t start = static_cast<int64_t>(index) * static_cast<int64_t>(size);
+  return plat::WriteAllAt(fd, start, std::string_view(reinterpret_cast<const char*>(buffer), size));
 }

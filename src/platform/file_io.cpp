@@ -1,0 +1,105 @@
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace plat {
+
+namespace {
+
+int OpenWith(const std::string& path, int flags) {
+  int fd;
+  do {
+    fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+int OpenForReading(const std::string& path) { return OpenWith(path, O_RDONLY); }
+int OpenForUpdate(const std::string& path) { return OpenWith(path, O_RDWR); }
+int CreateTruncated(const std::string& path) {
+  return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC);
+}
+int CreateForUpdate(const std::string& path) { return OpenWith(path, O_RDWR | O_CREAT | O_TRUNC); }
+
+int64_t ReadAt(int fd, int64_t offset, void* buffer, std::size_t size) {
+  auto* bytes = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pread(fd, bytes + done, size - done,
+                            static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
+bool WriteAllAt(int fd, int64_t offset, std::string_view data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = pwrite(fd, data.data() + done, data.size() - done,
+                             static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+int64_t SizeOf(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool FactsOf(int fd, FileFacts& facts) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return false;
+  facts.Size = static_cast<int64_t>(st.st_size);
+  facts.ModifiedAt = static_cast<int64_t>(st.st_mtime);
+  return true;
+}
+
+bool IsRegularFile(int fd) {
+  struct stat st {};
+  return fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool SyncDescriptor(int fd) { return fsync(fd) == 0; }
+
+bool TruncateTo(int fd, int64_t size) { return ftruncate(fd, static_cast<off_t>(size)) == 0; }
+
+void SyncFolder(const std::string& folder) {
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+bool RenamePath(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void RemovePath(const std::string& path) { unlink(path.c_str()); }
+
+void CloseFile(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+bool CloseChecked(int fd) { return close(fd) == 0; }
+
+}  // namespace plat

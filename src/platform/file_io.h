@@ -1,0 +1,49 @@
+// The general file operations on descriptors, so that no layer above needs a
+// system I/O header: opening (always close-on-exec, retried on EINTR), reading
+// and writing at an offset until all is done, size, flush, truncate, rename,
+// remove and close. Paths are real paths (plat::ResolvePath first for a DOS
+// name). Every operation reports failure with its result and errno; the layers
+// above decide whether a failure ends the run (FatalIoError) or is ignored.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+int OpenForReading(const std::string& path);  // -1 with errno set on failure
+int OpenForUpdate(const std::string& path);   // reading and writing, must exist
+// Creates the file or empties it, for writing (mode 0644 before the umask).
+int CreateTruncated(const std::string& path);
+// Creates the file or empties it, for reading and writing.
+int CreateForUpdate(const std::string& path);
+// Reads up to size bytes at offset until all are read or the file ends. The
+// count read (less than size only at the end of the file), or -1 with errno set.
+int64_t ReadAt(int fd, int64_t offset, void* buffer, std::size_t size);
+// Writes all of data at offset; false with errno set (EIO for a write of nothing).
+bool WriteAllAt(int fd, int64_t offset, std::string_view data);
+// The size of an open file, or -1 with errno set.
+int64_t SizeOf(int fd);
+// What the download box shows of a file: its size and modification time.
+struct FileFacts {
+  int64_t Size = 0;
+  int64_t ModifiedAt = 0;  // seconds since the epoch
+};
+// The facts of an open file; false with errno set when fstat fails.
+bool FactsOf(int fd, FileFacts& facts);
+// True when fd is open on a regular file.
+bool IsRegularFile(int fd);
+bool SyncDescriptor(int fd);                 // fsync
+bool TruncateTo(int fd, int64_t size);       // ftruncate
+void SyncFolder(const std::string& folder);  // flushes a folder's entries; best effort
+bool RenamePath(const std::string& from, const std::string& to);
+void RemovePath(const std::string& path);  // errors ignored
+// Closes fd when it is open and sets it to -1; errors ignored.
+void CloseFile(int& fd);
+// Closes fd; false with errno set when the close reports an error (a write
+// that did not reach the disk).
+bool CloseChecked(int fd);
+
+}  // namespace plat

@@ -1,0 +1,75 @@
+#include "platform/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileIo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/bellcast-fileio-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  std::string Path(const char* name) const { return (root_ / name).string(); }
+  fs::path root_;
+};
+
+TEST_F(FileIo, WritesAndReadsAtOffsetsAndReportsTheEnd) {
+  int fd = plat::CreateForUpdate(Path("a.dat"));
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(plat::WriteAllAt(fd, 0, "hello world"));
+  ASSERT_TRUE(plat::WriteAllAt(fd, 6, "WORLD!"));
+  EXPECT_EQ(plat::SizeOf(fd), 12);
+  char buffer[32] = {};
+  EXPECT_EQ(plat::ReadAt(fd, 0, buffer, 12), 12);
+  EXPECT_EQ(std::string(buffer, 12), "hello WORLD!");
+  EXPECT_EQ(plat::ReadAt(fd, 10, buffer, 8), 2);  // the end of the file cuts it short
+  EXPECT_EQ(plat::ReadAt(fd, 40, buffer, 8), 0);
+  ASSERT_TRUE(plat::TruncateTo(fd, 5));
+  EXPECT_EQ(plat::SizeOf(fd), 5);
+  EXPECT_TRUE(plat::SyncDescriptor(fd));
+  EXPECT_TRUE(plat::IsRegularFile(fd));
+  plat::CloseFile(fd);
+  EXPECT_EQ(fd, -1);
+  plat::CloseFile(fd);  // closing twice is harmless
+}
+
+TEST_F(FileIo, OpeningReportsWhatIsMissingAndCreatingEmpties) {
+  EXPECT_EQ(plat::OpenForReading(Path("missing")), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(plat::OpenForUpdate(Path("missing")), -1);
+  std::ofstream(Path("full")) << "old text";
+  const int fd = plat::CreateTruncated(Path("full"));
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(plat::SizeOf(fd), 0);
+  char c;
+  EXPECT_EQ(plat::ReadAt(fd, 0, &c, 1), -1);  // opened for writing only
+  EXPECT_TRUE(plat::CloseChecked(fd));
+  const int folder = plat::OpenForReading(root_.string());
+  EXPECT_FALSE(plat::IsRegularFile(folder));
+  int copy = folder;
+  plat::CloseFile(copy);
+}
+
+TEST_F(FileIo, RenamesAndRemoves) {
+  std::ofstream(Path("from")) << "x";
+  EXPECT_TRUE(plat::RenamePath(Path("from"), Path("to")));
+  EXPECT_FALSE(fs::exists(Path("from")));
+  EXPECT_FALSE(plat::RenamePath(Path("from"), Path("again")));
+  plat::SyncFolder(root_.string() + "/");
+  plat::RemovePath(Path("to"));
+  EXPECT_FALSE(fs::exists(Path("to")));
+  plat::RemovePath(Path("to"));  // nothing there: ignored
+}
+
+}  // namespace
