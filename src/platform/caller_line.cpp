@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/clock.h"
@@ -170,6 +171,11 @@ bool LineAttached() { return Line.Attached; }
 
 void LineWrite(std::string_view bytes) {
   if (Lost()) return;
+  if (!Line.Utf8 && bytes.size() < kOutputBuffer - Line.Output.size() &&
+      std::memchr(bytes.data(), 0xFF, bytes.size()) == nullptr) {
+    Line.Output.append(bytes);  // the usual piece: it fits and needs no change
+    return;
+  }
   std::string translated;
   if (Line.Utf8) {
     Utf8FromCp437(Line.Utf8Out, bytes, translated);

@@ -40,7 +40,9 @@ int PipeColourCodeAt(std::string_view text, std::size_t i, int highest) {
   if (text[i] != '|' || i + 2 >= text.size()) return -1;
   const char c1 = text[i + 1];
   if (c1 != '0' && c1 != '1' && c1 != '2') return -1;
-  const int value = TextToNumber(text.substr(i + 1, 2));
+  // As TextToNumber reads the two characters: a second one that is no digit gives 0.
+  const char c2 = text[i + 2];
+  const int value = IsDigit(c2) ? (c1 - '0') * 10 + (c2 - '0') : 0;
   return value <= highest ? value : -1;
 }
 

@@ -104,7 +104,9 @@ std::string LastCode(std::string_view text, Pred wanted) {
     const std::size_t bar = text.rfind('|', from);
     if (bar == std::string_view::npos) break;
     const std::string_view pair = text.substr(bar + 1, 2);
-    if (wanted(TextToNumber(pair))) return std::string(pair);
+    const bool digits = IsDigit(pair[0]) && IsDigit(pair[1]);
+    const int32_t value = digits ? (pair[0] - '0') * 10 + (pair[1] - '0') : TextToNumber(pair);
+    if (wanted(value)) return std::string(pair);
     if (bar == 0) break;
     from = bar - 1;
   }

@@ -2,6 +2,7 @@
 // reads it and sets a few fields; ResetDoorState puts the kit's start values back.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -17,8 +18,12 @@ enum class DropFileKind : unsigned char { None, DoorSys, Door32Sys };
 
 // The kit's own bookkeeping between operations (not read by the program).
 struct KitInternalsRecord {
-  bool CallerAttrKnown = false;     // false: the caller's colours are unknown, send them in full
-  uint8_t CallerAttr = 7;           // the attribute the caller's terminal shows now
+  bool CallerAttrKnown = false;  // false: the caller's colours are unknown, send them in full
+  uint8_t CallerAttr = 7;        // the attribute the caller's terminal shows now
+  // The bytes of recent attribute changes, by (emulation, known, from, to):
+  // an item's lines switch between the same few colours again and again.
+  std::array<uint32_t, 64> ChangeKeys{};
+  std::array<std::string, 64> ChangeBytes{};
   std::string StuffedKeys;          // KitStuffKeys queue, taken before any other key
   plat::KeyDecoderRecord LineKeys;  // decodes the caller's escape sequences
   std::string DecodedKeys;          // keys decoded from the caller, not yet taken

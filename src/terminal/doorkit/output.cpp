@@ -29,7 +29,17 @@ void KitSyncColour() {
   const uint8_t attr = plat::ConsoleAttr();
   if (DoorState.Emulation == kEmulationPlain) return;
   if (kit.CallerAttrKnown && kit.CallerAttr == attr) return;  // nothing to change
-  KitSend(AttributeChange(DoorState.Emulation, kit.CallerAttrKnown, kit.CallerAttr, attr));
+  // Key 0 is never a real one (bit 24 is always set), so an empty slot never matches.
+  const uint32_t key = 1u << 24 | static_cast<uint32_t>(DoorState.Emulation) << 17 |
+                       static_cast<uint32_t>(kit.CallerAttrKnown) << 16 |
+                       static_cast<uint32_t>(kit.CallerAttr) << 8 | attr;
+  const std::size_t slot = (key * 2654435761u) >> 26;  // 64 slots; a change and its reverse differ
+  if (kit.ChangeKeys[slot] != key) {
+    kit.ChangeKeys[slot] = key;
+    kit.ChangeBytes[slot] =
+        AttributeChange(DoorState.Emulation, kit.CallerAttrKnown, kit.CallerAttr, attr);
+  }
+  KitSend(kit.ChangeBytes[slot]);
   kit.CallerAttr = attr;
   kit.CallerAttrKnown = true;
 }
