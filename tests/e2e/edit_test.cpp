@@ -730,6 +730,45 @@ TEST_F(EditTextTest, ItemsPostedMeanwhileOnAnotherNodeAreKept) {
   ExpectNoLeftovers();
 }
 
+// Node 2's item editor changes a flag of the same item while node 1 edits its
+// text: node 1's save is refused, and abandoning the text afterwards keeps
+// node 2's record as node 2 stored it (node 1's closing write-back writes the
+// record as it is now, not the fields node 1 had).
+TEST_F(EditTextTest, AChangeToTheSameItemOnAnotherNodeRefusesTheSave) {
+  ThreeItems();
+  const std::string text = board_.ReadFile("BELLCAST.DAT");
+  Session run(Local());
+  ASSERT_TRUE(ToFirstScreen(run));
+  ASSERT_TRUE(Key(run, "]"));
+  ASSERT_TRUE(OpenEditor(run));
+  {
+    Session other(Local());
+    ASSERT_TRUE(ToFirstScreen(other));
+    ASSERT_TRUE(Key(other, "]"));
+    ASSERT_TRUE(Key(other, "6"));
+    other.Send("q");
+    ASSERT_TRUE(other.WaitForExit());
+  }
+  const std::string stored_by_other = RecordAt(1);
+  ASSERT_EQ(stored_by_other[148], 1);
+  ASSERT_TRUE(Retype(run, {"Too late"}));
+  ASSERT_TRUE(Save(run));
+  ASSERT_TRUE(
+      run.WaitForText("This item was changed or moved by another node.  Nothing was saved."))
+      << run.Transcript();
+  ASSERT_TRUE(Command(run, "a"));
+  ASSERT_TRUE(run.WaitForText("Abort this news message?"));
+  run.Send("y");
+  ASSERT_TRUE(run.WaitForText("Enter Selection:"));
+  ASSERT_TRUE(run.WaitForQuiet(Ms{250}));
+  EXPECT_TRUE(run.Term().Contains("Display everytime : Yes")) << run.Transcript();
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(RecordAt(1), stored_by_other);
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), text);
+  ExpectNoLeftovers();
+}
+
 // Node 2 packs while node 1 sits in the editor: the positions may hold other
 // items now, so node 1's save is refused with its notice, nothing is written,
 // and the text stays in the editor (here it is then abandoned).
