@@ -10,6 +10,7 @@
 #include "childexec/swap.h"
 #include "newsdb/news_database.h"
 #include "newsdb/news_files.h"
+#include "newsdb/news_lock.h"
 #include "newsdb/news_swap.h"
 #include "newsdb/news_test_folder.h"
 #include "newsdb/pack.h"
@@ -320,6 +321,43 @@ TEST(DamagedDatabase, AppendRepairCutsOnlyUnclaimedLines) {
   ASSERT_TRUE(AppendNewsItem({"c1"}));
   EXPECT_EQ(ReadLines(), (std::vector<std::string>{"a1", "a2", "b1", "c1"}));
   EXPECT_TRUE(RunsAreContiguous());
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes copied through the rebuild in blocks come out whole, across several
+// blocks, and a last line without its line end gets one.
+TEST(Rebuild, CopiedBytesComeOutWhole) {
+  for (const bool cut_last_end : {false, true}) {
+    TempFolder folder({"PACK"});
+    std::vector<NewsItemRecord> items;
+    std::vector<std::vector<std::string>> texts;
+    for (int k = 0; k < 3; ++k) {
+      items.push_back(Item("item" + std::to_string(k)));
+      texts.emplace_back(200, std::string(250, static_cast<char>('a' + k)));
+    }
+    WriteDatabase(items, texts);
+    const std::string index = ReadBytes("BELLCAST.IDX");
+    const std::string whole = ReadBytes("BELLCAST.DAT");
+    if (cut_last_end) WriteBytes("BELLCAST.DAT", whole.substr(0, whole.size() - 2));
+    const std::string text = ReadBytes("BELLCAST.DAT");
+    NewsLockHold exclusive(true);
+    NewsRebuildRecord rebuild;
+    BeginRebuild(rebuild);
+    const int fd = open("BELLCAST.DAT", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    RebuildCopyBytes(rebuild, fd, 0, static_cast<int64_t>(text.size()), 600);
+    close(fd);
+    for (std::size_t at = 0; at < index.size(); at += kNewsItemSize)
+      RebuildAddRecord(rebuild, reinterpret_cast<const uint8_t*>(index.data() + at));
+    EXPECT_EQ(rebuild.Lines, 600);
+    CommitRebuild(rebuild);
+    EXPECT_EQ(ReadBytes("BELLCAST.DAT"), whole) << cut_last_end;
+    EXPECT_EQ(ReadBytes("BELLCAST.IDX"), index);
+    EXPECT_TRUE(RunsAreContiguous());
+  }
 }
 
 }  // namespace

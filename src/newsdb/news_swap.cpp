@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "newsdb/news_database.h"
@@ -118,6 +119,19 @@ void RebuildCopyLines(NewsRebuildRecord& r, TextLineReader& reader, int32_t firs
   CopyLineRunTo(reader, first, count, TextFileName,
                 [&r](std::string_view piece) { RebuildAddText(r, piece, 0); });
   r.Lines += count;
+}
+
+void RebuildCopyBytes(NewsRebuildRecord& r, int fd, int64_t from, int64_t to, int32_t lines) {
+  char last = '\n';
+  for (int64_t at = from; at < to;) {
+    const int64_t end = std::min<int64_t>(to, at + static_cast<int64_t>(kRebuildBlock));
+    const std::string block = ReadBytesAt(fd, at, end, TextFileName);
+    last = block.back();
+    RebuildAddText(r, block, 0);
+    at = end;
+  }
+  if (last != '\n') RebuildAddText(r, "\r\n", 0);
+  r.Lines += lines;
 }
 
 void RebuildTextAdded(NewsRebuildRecord& r, int32_t lines) {

@@ -58,6 +58,10 @@ void RebuildAddText(NewsRebuildRecord& rebuild, std::string_view bytes, int32_t 
 // in spans as long as the reader's block.
 void RebuildCopyLines(NewsRebuildRecord& rebuild, TextLineReader& reader, int32_t first,
                       int32_t count);
+// Adds bytes [from, to) of the open file fd (whole lines, `lines` of them) to
+// the new text file, read and written in blocks of kRebuildBlock bytes; a last
+// line without its line end gets one.
+void RebuildCopyBytes(NewsRebuildRecord& rebuild, int fd, int64_t from, int64_t to, int32_t lines);
 // Counts `lines` whole lines the caller has appended to rebuild.TextOut itself
 // (CopyLineRun writes there directly) and writes the buffer out when full.
 void RebuildTextAdded(NewsRebuildRecord& rebuild, int32_t lines);
