@@ -63,6 +63,10 @@ void EditMacros() {
     char key;
     for (;;) {
       key = KitReadKey();
+      if (key == 0) {
+        KitReadKey();  // an extended key's scan code (PgDn is 81, "Q") is no choice
+        continue;
+      }
       if (key == 'q') key = 'Q';
       if ((key >= '1' && key <= '4') || key == 'Q') break;
     }

@@ -71,6 +71,18 @@ TEST_F(EditMacrosTest, AnswersReplaceMacrosAndQSavesTheConfiguration) {
   EXPECT_EQ(saved.Macros[3], std::string(255, 'x'));
 }
 
+TEST_F(EditMacrosTest, AnExtendedKeyIsNoChoice) {
+  // PgDn comes as 0 and 81 ("Q"), Alt-N as 0 and 49 ("1"): neither leaves or picks.
+  KitStuffKeys(
+      std::string("\0Q\0"
+                  "12mine\rQ",
+                  11));
+  EditMacros();
+  EXPECT_EQ(NewsConfig.Macros[0], "Default macro.");
+  EXPECT_EQ(NewsConfig.Macros[1], "mine");
+  EXPECT_EQ(Saved().Macros[1], "mine");
+}
+
 TEST_F(EditMacrosTest, TheScreenNamesTheKeysOfTheFourMacros) {
   KitStuffKeys("q");
   EditMacros();

@@ -62,6 +62,20 @@ NewsConfigRecord DecodeNewsConfig(const NewsConfigBytes& bytes) {
   return r;
 }
 
+namespace {
+
+// A flag that reads as no keeps the byte it was read with (0, or any value but
+// 1), so that writing the record back changes only the flags that were set.
+void PutKeptFlag(uint8_t* record, std::size_t offset, bool yes) {
+  if (yes) {
+    record[offset] = 1;
+  } else if (record[offset] == 1) {
+    record[offset] = 0;
+  }
+}
+
+}  // namespace
+
 NewsConfigBytes EncodeNewsConfig(const NewsConfigRecord& r) {
   NewsConfigBytes bytes = r.Raw;
   uint8_t* b = bytes.data();
@@ -73,14 +87,14 @@ NewsConfigBytes EncodeNewsConfig(const NewsConfigRecord& r) {
   PutString(b, kUserProtocol2, kLongTextMax, r.UserProtocol2);
   PutString(b, kUserProtocol3, kLongTextMax, r.UserProtocol3);
   PutU8(b, kReserved, r.Reserved);
-  PutFlag(b, kClearScreen, r.ClearScreen);
+  PutKeptFlag(b, kClearScreen, r.ClearScreen);
   PutU8(b, kSwapMethod, r.SwapMethod);
   PutString(b, kDefaultTitle, kTitleMax, r.DefaultTitle);
   PutString(b, kDefaultDeletionDays, kNumberTextMax, r.DefaultDeletionDays);
   PutString(b, kDefaultReadAcs, kAcsMax, r.DefaultReadAcs);
-  PutFlag(b, kDefaultAbortable, r.DefaultAbortable);
+  PutKeptFlag(b, kDefaultAbortable, r.DefaultAbortable);
   PutString(b, kDefaultPause, kNumberTextMax, r.DefaultPause);
-  PutFlag(b, kDefaultEveryTime, r.DefaultEveryTime);
+  PutKeptFlag(b, kDefaultEveryTime, r.DefaultEveryTime);
   PutString(b, kDefaultAuthor, kNameMax, r.DefaultAuthor);
   PutString(b, kEditorCommand, kLongTextMax, r.EditorCommand);
   PutU8(b, kEditorDropFile, r.EditorDropFile);
@@ -88,10 +102,10 @@ NewsConfigBytes EncodeNewsConfig(const NewsConfigRecord& r) {
   PutString(b, kBoardName, kBoardNameMax, r.BoardName);
   PutString(b, kSysopName, kNameMax, r.SysopName);
   PutString(b, kSysopAlias, kNameMax, r.SysopAlias);
-  PutFlag(b, kUseRealNames, r.UseRealNames);
+  PutKeptFlag(b, kUseRealNames, r.UseRealNames);
   PutU8(b, kTabSize, r.TabSize);
   PutString(b, kSpecialAcs, kAcsMax, r.SpecialAcs);
-  PutFlag(b, kGiveUpTimeslices, r.GiveUpTimeslices);
+  PutKeptFlag(b, kGiveUpTimeslices, r.GiveUpTimeslices);
   PutU8(b, kEditorColor, r.EditorColor);
   for (std::size_t i = 0; i < r.Macros.size(); ++i)
     PutString(b, kMacros + i * (kLongTextMax + 1), kLongTextMax, r.Macros[i]);

@@ -1,7 +1,8 @@
 // NewsConfig: the single 4726-byte record of Bellcast.CFG. Strings are one
 // length byte and at most N characters (N + 1 bytes); a flag byte counts as yes
-// only when it holds 1, so the flags below are decoded to bool (and written as
-// 1/0); the bytes behind each string's length are carried along in Raw.
+// only when it holds 1, so the flags below are decoded to bool; a flag written
+// back as yes holds 1, as no it keeps the byte it was read with unless that was
+// 1 (then 0). The bytes behind each string's length are carried along in Raw.
 //
 //      0 ProtocolPath[255]      256 ZmodemCommand[255]    512 YmodemCommand[255]
 //    768 XmodemCommand[255]    1024 UserProtocol1[255]   1280 UserProtocol2[255]

@@ -99,8 +99,30 @@ TEST(NewsConfigCodec, OnlyOneCountsAsYes) {
     EXPECT_EQ(r.DefaultEveryTime, c.yes) << int(c.stored);
     EXPECT_EQ(r.UseRealNames, c.yes) << int(c.stored);
     EXPECT_EQ(r.GiveUpTimeslices, c.yes) << int(c.stored);
-    // Written back, a flag holds 1 or 0.
-    EXPECT_EQ(EncodeNewsConfig(r)[2420], c.yes ? 1 : 0);
+    // Written back unchanged, every flag byte is as it was read.
+    const NewsConfigBytes back = EncodeNewsConfig(r);
+    for (std::size_t at : {1793u, 1891u, 1896u, 2387u, 2420u})
+      EXPECT_EQ(back[at], c.stored) << at << " read as " << int(c.stored);
+  }
+}
+
+TEST(NewsConfigCodec, AFlagSetInMemoryIsWrittenAsOneOrZero) {
+  const struct {
+    uint8_t stored;
+    bool set_to;
+    uint8_t written;
+  } cases[] = {{0, true, 1}, {0, false, 0}, {1, false, 0},  {1, true, 1},
+               {2, true, 1}, {2, false, 2}, {255, true, 1}, {255, false, 255}};
+  for (const auto& c : cases) {
+    NewsConfigBytes b{};
+    b[1793] = b[1891] = b[1896] = b[2387] = b[2420] = c.stored;
+    NewsConfigRecord r = DecodeNewsConfig(b);
+    r.ClearScreen = r.DefaultAbortable = r.DefaultEveryTime = r.UseRealNames = r.GiveUpTimeslices =
+        c.set_to;
+    const NewsConfigBytes back = EncodeNewsConfig(r);
+    for (std::size_t at : {1793u, 1891u, 1896u, 2387u, 2420u})
+      EXPECT_EQ(back[at], c.written)
+          << at << ": stored " << int(c.stored) << ", set to " << c.set_to;
   }
 }
 

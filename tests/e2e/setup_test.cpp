@@ -283,6 +283,18 @@ TEST_F(SetupTest, AStoredFlagOfTwoTogglesByItsRule) {
     EXPECT_EQ(saved[offset], 0) << offset << ": any value but 0 becomes 0";
 }
 
+TEST_F(SetupTest, StoredFlagBytesNotToggledAreSavedAsTheyWere) {
+  std::string odd = fresh_;
+  for (std::size_t offset : {kClearScreen, kEveryTime, kAbortable, kUseRealNames, kGiveUp})
+    odd[offset] = 2;
+  odd[kAbortable] = 7;
+  board_.WriteFile("Bellcast.CFG", odd);
+  std::string expected = odd;
+  expected[kEveryTime] = 0;  // F: any value but 0 becomes 0
+  const std::string saved = RunKeys("FQ");
+  EXPECT_TRUE(saved == expected) << "first difference: " << FirstDifference(saved, expected);
+}
+
 TEST_F(SetupTest, TheFieldEditorAtAnEntry) {
   Session run(SetupRun());
   ASSERT_TRUE(run.WaitForText("Please enter a selection"));
