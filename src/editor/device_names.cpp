@@ -23,6 +23,9 @@ bool DeviceNameRejected(const std::string& name) {
   if (!listed) return false;
   ShowCaller("", 2);
   ShowCaller("|09■ |11Invalid filename.  Please try again|03..."_cp, 1);
+  // The key is reset to a space, and that space is never stored: the command
+  // ends and the caller's next key is typed normally.
   EditBuffer.Key = ' ';
+  EditBuffer.NoStore = true;
   return true;
 }

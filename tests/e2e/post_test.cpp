@@ -326,6 +326,25 @@ TEST_F(PostTest, DevicesListRejectsWholeNamesOnly) {
   EXPECT_EQ(board_.ReadFile("con.txt") + board_.ReadFile("CON.TXT"), "Line\r\n");
 }
 
+TEST_F(PostTest, ARejectedFileNameLeavesTheNextKeyToTheText) {
+  board_.WriteFile("DEVICES.LST", "CON\r\n");
+  for (const char* command : {"t", "f", "x"}) {
+    SCOPED_TRACE(command);
+    const std::string before = board_.ReadFile("BELLCAST.DAT");
+    std::vector<std::string> args(std::begin(kAllSwitches), std::end(kAllSwitches));
+    Session run(Local(args));
+    ASSERT_TRUE(run.WaitForText("Please enter your news message."));
+    run.Send("Line\r");
+    Command(run, command);
+    ASSERT_TRUE(run.WaitForText("[No]:"));
+    run.Send("ycon\r");
+    ASSERT_TRUE(run.WaitForText("Invalid filename.  Please try again..."));
+    run.Send("Next\r");
+    SaveAndEnd(run);
+    EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), before + "Line\r\nNext\r\n") << run.Transcript();
+  }
+}
+
 TEST_F(PostTest, ExportWritesTheLinesWithOrWithoutTheirCodes) {
   for (const bool strip : {true, false}) {
     SCOPED_TRACE(strip);
