@@ -70,11 +70,18 @@ std::vector<std::string> ConfigLines(const std::string& text) {
   return lines;
 }
 
-// One connection accepted on 127.0.0.1 and the program started on it, as inetd
-// (stderr on the socket too) or systemd (stderr a file of its own) do it.
+// Where the started program finds the caller's socket.
+enum class Hand {
+  Inetd,        // stdin, stdout and stderr
+  Systemd,      // stdin and stdout; stderr a file of its own (the journal)
+  Descriptor7,  // descriptor 7, stdin and stdout /dev/null (a DOOR32.SYS board)
+};
+
+// One connection accepted on 127.0.0.1 and the program started on it, the way
+// inetd, systemd or a board handing over the socket do it.
 class TcpLaunch {
  public:
-  TcpLaunch(const std::vector<std::string>& argv, const std::string& cwd, bool stderr_on_socket) {
+  TcpLaunch(const std::vector<std::string>& argv, const std::string& cwd, Hand hand) {
     const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -100,9 +107,20 @@ class TcpLaunch {
       if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     pid_ = fork();
     if (pid_ == 0) {
-      dup2(caller, 0);
-      dup2(caller, 1);
-      dup2(stderr_on_socket ? caller : err[1], 2);
+      if (hand == Hand::Descriptor7) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        if (caller == 7) {
+          fcntl(7, F_SETFD, 0);  // kept open across exec
+        } else {
+          dup2(caller, 7);  // the copy has no close-on-exec
+        }
+      } else {
+        dup2(caller, 0);
+        dup2(caller, 1);
+      }
+      dup2(hand == Hand::Inetd ? caller : err[1], 2);
       if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
       std::vector<char*> args, envp;
       for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -239,7 +257,7 @@ TEST_F(LaunchExamplesTest, TheInetdLineRunsTheReaderOnTheSocket) {
   std::vector<std::string> argv = {Localise(fields[5], board_.Path())};
   for (std::size_t i = 7; i < fields.size(); ++i)
     argv.push_back(Localise(fields[i], board_.Path()));
-  TcpLaunch run(argv, "/", true);
+  TcpLaunch run(argv, "/", Hand::Inetd);
   ASSERT_NO_FATAL_FAILURE(ReadTheNews(run));
   // stderr was the socket: nothing meant for the sysop reached the caller.
   EXPECT_EQ(run.Received().find("bellcast["), std::string::npos)
@@ -258,7 +276,8 @@ TEST_F(LaunchExamplesTest, TheSystemdUnitsRunTheReaderOnTheSocket) {
   for (const std::string& w : Words(UnitValue(service, "ExecStart")))
     argv.push_back(Localise(w, board_.Path()));
   ASSERT_FALSE(argv.empty());
-  TcpLaunch run(argv, Localise(UnitValue(service, "WorkingDirectory"), board_.Path()), false);
+  TcpLaunch run(argv, Localise(UnitValue(service, "WorkingDirectory"), board_.Path()),
+                Hand::Systemd);
   ASSERT_NO_FATAL_FAILURE(ReadTheNews(run));
   // The journal gets the run's two lines.
   EXPECT_EQ(e2e::RunLogLines(run.Stderr(), run.Pid()),
@@ -266,6 +285,82 @@ TEST_F(LaunchExamplesTest, TheSystemdUnitsRunTheReaderOnTheSocket) {
                 "node 1: READ started, user 65535 (Guest), remote caller on a socket",
                 "node 1: READ ended: closing message (exit code 0)"}))
       << run.Stderr();
+}
+
+// The door entries of doors.txt ("command:" and "folder:" lines): the stdio entry
+// run on a pseudo-terminal as such a board runs it, with DOOR.SYS in the node's
+// folder; the DOOR32.SYS entry uses the same command line.
+// The "command:" and "folder:" lines of doors.txt, in order.
+void DoorEntries(std::vector<std::string>& commands, std::vector<std::string>& folders) {
+  std::istringstream in(ReadExample("doors.txt"));
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> words = Words(line);
+    if (words.size() >= 2 && words[0] == "command:")
+      commands.push_back(line.substr(line.find(':') + 1));
+    if (words.size() == 2 && words[0] == "folder:") folders.push_back(words[1]);
+  }
+}
+
+TEST_F(LaunchExamplesTest, TheStdioDoorEntryReadsTheNewsOnAPty) {
+  std::vector<std::string> commands, folders;
+  DoorEntries(commands, folders);
+  ASSERT_EQ(commands.size(), 2u) << "the stdio and the DOOR32.SYS entries";
+  EXPECT_EQ(Words(commands[0]), Words(commands[1]));
+  ASSERT_EQ(folders.size(), 2u);
+  const std::vector<std::string> words = Words(commands[0]);
+  ASSERT_GE(words.size(), 2u);
+  EXPECT_EQ(words[0], "/usr/local/bin/bellcast");
+
+  board_.MakeDir("node1");
+  e2e::DoorSysCaller joe;
+  joe.LastCallDate = "01/01/00";  // every item is new
+  board_.WriteDoorSys(joe, "node1");
+  RunOptions o;
+  for (std::size_t i = 1; i < words.size(); ++i)
+    o.args.push_back(Localise(words[i], board_.Path()));
+  o.cwd = Localise(folders[0], board_.Path());
+  o.channel = Channel::Pty;
+  o.remote_caller = true;
+  Session run(o);
+  ASSERT_TRUE(run.WaitForText("Press any key"));
+  run.Send(" ");
+  ASSERT_TRUE(run.WaitForText("Welcome to the news port."));
+  ASSERT_TRUE(run.WaitForText("[1/1]"));
+  run.Send("\r");
+  ASSERT_TRUE(run.WaitForText("News reading complete."));
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  const std::vector<std::string> log = e2e::RunLogLines(run.Stderr(), run.Pid());
+  ASSERT_EQ(log.size(), 2u) << run.Transcript();
+  EXPECT_EQ(log[0], "node 1: READ started, user 2 (Test Caller), remote caller on a terminal line");
+}
+
+// The DOOR32.SYS entry as such a board runs it: the caller's socket handed over
+// as descriptor 7, named by node1/DOOR32.SYS (comm type 2), stdin and stdout
+// /dev/null.
+TEST_F(LaunchExamplesTest, TheDoor32SysEntryReadsTheNewsOnTheHandedSocket) {
+  std::vector<std::string> commands, folders;
+  DoorEntries(commands, folders);
+  ASSERT_EQ(commands.size(), 2u);
+  ASSERT_EQ(folders.size(), 2u);
+  board_.MakeDir("node1");
+  board_.WriteFile("node1/DOOR32.SYS",
+                   "2\r\n7\r\n38400\r\nThe Sample Board\r\n2\r\nJoe Caller\r\nJOE "
+                   "CALLER\r\n50\r\n60\r\n1\r\n1\r\n");
+  std::vector<std::string> argv;
+  for (const std::string& w : Words(commands[1])) argv.push_back(Localise(w, board_.Path()));
+  TcpLaunch run(argv, Localise(folders[1], board_.Path()), Hand::Descriptor7);
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitFor("Press any key"));
+  run.Send(" ");
+  ASSERT_TRUE(run.WaitFor("Welcome to the news port."));
+  ASSERT_TRUE(run.WaitFor("1/1\x1b["));
+  run.Send("\r");
+  ASSERT_TRUE(run.WaitFor("News reading complete."));
+  EXPECT_EQ(run.WaitForEnd(), 0);
+  const std::vector<std::string> log = e2e::RunLogLines(run.Stderr(), run.Pid());
+  ASSERT_EQ(log.size(), 2u) << run.Stderr();
+  EXPECT_EQ(log[0], "node 1: READ started, user 2 (JOE CALLER), remote caller on a socket");
 }
 
 // The cron line as cron runs it: sh -c, an empty environment (no LANG).
