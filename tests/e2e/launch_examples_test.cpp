@@ -107,6 +107,7 @@ class TcpLaunch {
       if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     pid_ = fork();
     if (pid_ == 0) {
+      dup2(hand == Hand::Inetd ? caller : err[1], 2);  // first: err[1] may be descriptor 7
       if (hand == Hand::Descriptor7) {
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
@@ -120,7 +121,7 @@ class TcpLaunch {
         dup2(caller, 0);
         dup2(caller, 1);
       }
-      dup2(hand == Hand::Inetd ? caller : err[1], 2);
+
       if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
       std::vector<char*> args, envp;
       for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
