@@ -260,7 +260,11 @@ Sample Run(const std::vector<std::string>& argv, const std::string& folder, bool
   waitpid(pid, &status, 0);
   Sample sample;
   std::istringstream in(report);
-  in >> sample.CpuMs >> sample.WallMs >> sample.MaxRssKb >> sample.Status;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      !(in >> sample.CpuMs >> sample.WallMs >> sample.MaxRssKb >> sample.Status)) {
+    std::fprintf(stderr, "speed_bench: could not run %s in %s\n", argv[0].c_str(), folder.c_str());
+    std::exit(2);
+  }
   return sample;
 }
 
@@ -419,6 +423,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // The runs start in their board folders: the programs are named absolutely.
+  bellcast = fs::absolute(bellcast).string();
+  mkboard = fs::absolute(mkboard).string();
   const std::string self = fs::canonical("/proc/self/exe");
   g_self = self;
   setenv("BELLCAST_DELAY_SCALE", "0", 1);  // no waits in the program's runs

@@ -12,4 +12,5 @@ jobs="${BELLCAST_JOBS:-$(nproc)}"
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBELLCAST_BENCH=ON -DBELLCAST_TESTS=OFF \
   >/dev/null
 cmake --build build/bench -j"$jobs" --target bellcast bellcast-mkboard speed_bench >/dev/null
-./build/bench/speed_bench --bellcast build/bench/bellcast --mkboard build/bench/bellcast-mkboard "$@"
+./build/bench/speed_bench --bellcast "$PWD/build/bench/bellcast" \
+  --mkboard "$PWD/build/bench/bellcast-mkboard" "$@"
