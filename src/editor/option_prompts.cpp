@@ -28,13 +28,6 @@ uint8_t AskFlag(std::string_view question) {
   return yes ? 1 : 0;
 }
 
-bool IsPositiveNumber(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return TextToNumber(text) > 0;
-}
-
 void AskAuthor() {
   if (DoorState.Baud == 0 || EvaluateAcs(NewsConfig.SpecialAcs)) {
     ShowCaller("", 2);
@@ -164,7 +157,7 @@ void AskReadAcs() {
   if (answer.empty()) {
     answer = "s00";
     KitWrite(answer);
-  } else if (IsPositiveNumber(answer)) {
+  } else if (TextToNumber(answer) > 0) {  // a security level, as any typed number reads
     EraseTyped(answer.size());
     answer = "s" + answer;
     KitWrite(answer);

@@ -39,7 +39,8 @@ TEST_F(OptionPromptsTest, TheAccessAnswerBecomesALevelOrStaysAsTyped) {
   struct Case {
     const char* Keys;
     const char* Acs;
-  } cases[] = {{"\r", "s00"}, {"50\r", "s50"}, {"0\r", "0"}, {"s10!s50\r", "s10!s50"}};
+  } cases[] = {{"\r", "s00"},     {"50\r", "s50"},  {"0\r", "0"},     {"s10!s50\r", "s10!s50"},
+               {" 50\r", "s 50"}, {"50x\r", "50x"}, {"007\r", "s007"}};
   for (const Case& c : cases) {
     SetUp();
     KitStuffKeys(c.Keys);
