@@ -44,11 +44,15 @@ int64_t ReadAt(int fd, int64_t offset, void* buffer, std::size_t size) {
   return static_cast<int64_t>(done);
 }
 
-bool WriteAllAt(int fd, int64_t offset, std::string_view data) {
+namespace {
+
+// The write-everything loop: at offset + done, or at the position when offset is -1.
+bool WriteLoop(int fd, int64_t offset, std::string_view data) {
   std::size_t done = 0;
   while (done < data.size()) {
-    const ssize_t n = pwrite(fd, data.data() + done, data.size() - done,
-                             static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    const ssize_t n = offset < 0 ? write(fd, data.data() + done, data.size() - done)
+                                 : pwrite(fd, data.data() + done, data.size() - done,
+                                          static_cast<off_t>(offset + static_cast<int64_t>(done)));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
@@ -58,6 +62,14 @@ bool WriteAllAt(int fd, int64_t offset, std::string_view data) {
   }
   return true;
 }
+
+}  // namespace
+
+bool WriteAllAt(int fd, int64_t offset, std::string_view data) {
+  return WriteLoop(fd, offset < 0 ? 0 : offset, data);
+}
+
+bool WriteAll(int fd, std::string_view data) { return WriteLoop(fd, -1, data); }
 
 int64_t SizeOf(int fd) {
   struct stat st {};

@@ -24,6 +24,8 @@ int CreateForUpdate(const std::string& path);
 int64_t ReadAt(int fd, int64_t offset, void* buffer, std::size_t size);
 // Writes all of data at offset; false with errno set (EIO for a write of nothing).
 bool WriteAllAt(int fd, int64_t offset, std::string_view data);
+// Writes all of data at the descriptor's position (files, pipes, terminals); the same results.
+bool WriteAll(int fd, std::string_view data);
 // The size of an open file, or -1 with errno set.
 int64_t SizeOf(int fd);
 // What the download box shows of a file: its size and modification time.

@@ -61,6 +61,22 @@ TEST_F(FileIo, OpeningReportsWhatIsMissingAndCreatingEmpties) {
   plat::CloseFile(copy);
 }
 
+TEST_F(FileIo, WriteAllGoesOnFromThePositionAndReportsABadDescriptor) {
+  int fd = plat::CreateForUpdate(Path("seq"));
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(plat::WriteAll(fd, "one "));
+  ASSERT_TRUE(plat::WriteAll(fd, "two"));
+  char buffer[16] = {};
+  EXPECT_EQ(plat::ReadAt(fd, 0, buffer, sizeof buffer), 7);
+  EXPECT_EQ(std::string(buffer, 7), "one two");
+  plat::CloseFile(fd);
+  errno = 0;
+  EXPECT_FALSE(plat::WriteAll(-1, "x"));
+  EXPECT_EQ(errno, EBADF);
+  EXPECT_FALSE(plat::WriteAllAt(-1, 0, "x"));
+  EXPECT_TRUE(plat::WriteAll(-1, ""));  // nothing to write is no failure
+}
+
 TEST_F(FileIo, RenamesAndRemoves) {
   std::ofstream(Path("from")) << "x";
   EXPECT_TRUE(plat::RenamePath(Path("from"), Path("to")));

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
+
 namespace plat {
 
 namespace {
@@ -167,14 +169,7 @@ bool RemoveFile(std::string_view dos_name) { return unlink(ResolvePath(dos_name)
 namespace {
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return plat::WriteAll(fd, std::string_view(data, size));
 }
 
 // Copies what `from` holds beyond offset `skip` to the end of `to`.

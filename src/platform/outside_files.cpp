@@ -42,20 +42,6 @@ int OpenRegularForWriting(std::string_view dos_name, bool append) {
   return fd;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 void CloseDescriptor(int fd) {
   if (fd >= 0) close(fd);
 }

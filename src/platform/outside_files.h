@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/file_io.h"  // WriteAll and the other descriptor steps
+
 namespace plat {
 
 // Whether anything at all is there under the DOS name (file, folder, device).
@@ -12,8 +14,6 @@ bool NameExists(std::string_view dos_name);
 // missing, appended to or emptied; only a regular file is kept. -1 with errno
 // set otherwise.
 int OpenRegularForWriting(std::string_view dos_name, bool append);
-// Writes all of data; false with errno set on a failure.
-bool WriteAll(int fd, std::string_view data);
 // Closes the descriptor, ignoring errors.
 void CloseDescriptor(int fd);
 
