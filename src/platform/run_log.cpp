@@ -25,6 +25,30 @@ void NoteEndingReason(std::string_view reason) {
 
 void NoteFatalEnding(std::string_view reason) { RunLog.EndingReason = reason; }
 
+namespace {
+void WriteStderr(std::string_view rest) {
+  // One write; only a write cut short (a signal, a full disk) needs a second one.
+  while (!rest.empty()) {
+    const ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+}  // namespace
+
+bool HoldErrorLine(std::string_view line) {
+  if (!RunLog.Enabled || RunLog.StartWritten) return false;
+  RunLog.HeldErrorLine = line;
+  return true;
+}
+
+void WriteHeldErrorLine() {
+  if (RunLog.HeldErrorLine.empty()) return;
+  WriteStderr(RunLog.HeldErrorLine);
+  RunLog.HeldErrorLine.clear();
+}
+
 std::string LogTimeStamp(std::time_t when) {
   std::tm local{};
   localtime_r(&when, &local);
@@ -43,14 +67,7 @@ void WriteRunLogLine(std::time_t when, std::string_view cp437_text) {
   std::string line = LogTimeStamp(when) + " bellcast[" + std::to_string(getpid()) +
                      "]: " + cp437::ToPlain(text, LocaleIsUtf8());
   line.push_back('\n');
-  // One write; only a write cut short (a signal, a full disk) needs a second one.
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    const ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  WriteStderr(line);
 }
 
 }  // namespace plat

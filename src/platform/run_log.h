@@ -18,6 +18,7 @@ struct RunLogRecord {
   bool StartWritten = false;  // the start line is out (it is written once)
   std::time_t StartTime = 0;  // when the run began, for its start line
   std::string EndingReason;   // why the run ends, as the first site that knew noted it
+  std::string HeldErrorLine;  // an error line that came before the start line
 };
 
 extern RunLogRecord RunLog;
@@ -30,6 +31,12 @@ void EnableRunLog();
 // A fatal error replaces whatever was noted (its exit code tells the same).
 void NoteEndingReason(std::string_view reason);
 void NoteFatalEnding(std::string_view reason);
+// A fatal error's own stderr line that comes before the run's start line waits
+// for it, so that the log reads start, error, end: true when the line is held
+// (the log is enabled and the start line is not out yet).
+bool HoldErrorLine(std::string_view line);
+// Writes the held error line, if any (after the start line).
+void WriteHeldErrorLine();
 // "2026-12-24 22:50:01": local time, as a board's own log writes it.
 std::string LogTimeStamp(std::time_t when);
 // Writes "<stamp> bellcast[<pid>]: <text>" and a line end to stderr in one write,

@@ -59,6 +59,7 @@ void LogRunStart() {
   if (plat::RunLog.StartWritten) return;
   plat::RunLog.StartWritten = true;
   plat::WriteRunLogLine(plat::RunLog.StartTime, RunStartText());
+  plat::WriteHeldErrorLine();
 }
 
 void LogRunEnd(int exit_code) {

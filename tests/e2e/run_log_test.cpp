@@ -195,6 +195,13 @@ TEST_F(RunLogTest, AFatalFileErrorNamesItsNumberAndFile) {
   Session run(o);
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 2);
+  // The error's own line stands between the start and the end line.
+  const std::string& err = run.Stderr();
+  const std::size_t started = err.find("READ started"), error = err.find("Runtime error 2: "),
+                    ended = err.find("READ ended");
+  ASSERT_NE(error, std::string::npos) << run.Transcript();
+  EXPECT_LT(started, error) << run.Transcript();
+  EXPECT_LT(error, ended) << run.Transcript();
   EXPECT_EQ(LogLines(run),
             (std::vector<std::string>{
                 "node 1: READ started, not connected yet",
