@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kEditorSlots = 203;     // slot 0 colour fallback, 1-200 text, 201-202 overflow
-inline constexpr int kEditorMaxLines = 200;  // message lines
-inline constexpr int kEditorOverflowLine = 201;
-inline constexpr int kEditorLastSlot = 202;
+#include "newsdb/news_database.h"  // kMaxItemLines
+
+// Slot 0 is the colour fallback, 1-200 the text (an item's kMaxItemLines), 201-202 overflow.
+inline constexpr int kEditorMaxLines = kMaxItemLines;
+inline constexpr int kEditorOverflowLine = kEditorMaxLines + 1;
+inline constexpr int kEditorLastSlot = kEditorMaxLines + 2;
+inline constexpr int kEditorSlots = kEditorLastSlot + 1;
 inline constexpr std::size_t kEditorLineMax = 255;  // stored characters of one slot
 
 struct EditBufferRecord {

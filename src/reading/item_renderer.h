@@ -24,7 +24,9 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr int kItemLineSlots = 201;
+#include "newsdb/news_database.h"  // kMaxItemLines
+
+inline constexpr int kItemLineSlots = kMaxItemLines + 1;  // slot 0 and one per line
 
 struct ItemRendererRecord {
   std::array<std::string, kItemLineSlots> Lines;  // slot 0 colour prefix, 1..200 the lines
