@@ -66,8 +66,8 @@ HandleKind DescribeHandle(int fd);
 // Whether the descriptor is in non-blocking mode (false when it is not open).
 bool HandleNonBlocking(int fd);
 
-// Whether stderr is the same file as stdin or stdout (the caller's line in a
-// door run), compared by fstat identity.
+// Whether stderr is the same file as stdin or stdout, or as the attached
+// caller's line (a DOOR32.SYS handle), compared by fstat identity.
 bool StderrIsCallerLine();
 // Text meant for the sysop while a remote caller is on the line: one plain line
 // to stderr (CP437 without pipe codes; it goes out as UTF-8 or ASCII after the
@@ -75,8 +75,8 @@ bool StderrIsCallerLine();
 // Nothing otherwise.
 void SysopLog(std::string_view plain_text_line);
 // A line about starting the run (a drop file that cannot be used or was read
-// with a guess) to stderr, whether or not a line is attached, unless stderr is
-// the same file as stdin, stdout or the caller's line.
+// with a guess) to stderr, whether or not a line is attached, unless
+// StderrIsCallerLine.
 void StartupNote(std::string_view plain_text_line);
 
 }  // namespace plat

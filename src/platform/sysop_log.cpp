@@ -21,7 +21,10 @@ bool SameFile(int a, int b) {
 }  // namespace
 
 bool StderrIsCallerLine() {
-  return SameFile(STDERR_FILENO, STDIN_FILENO) || SameFile(STDERR_FILENO, STDOUT_FILENO);
+  if (SameFile(STDERR_FILENO, STDIN_FILENO) || SameFile(STDERR_FILENO, STDOUT_FILENO)) return true;
+  // A caller's line handed over by number (DOOR32.SYS) may be stderr as well.
+  return LineAttached() &&
+         (SameFile(STDERR_FILENO, LineInputFd()) || SameFile(STDERR_FILENO, LineOutputFd()));
 }
 
 namespace {
@@ -45,9 +48,6 @@ void SysopLog(std::string_view plain_text_line) {
 
 void StartupNote(std::string_view plain_text_line) {
   if (StderrIsCallerLine()) return;
-  if (LineAttached() &&
-      (SameFile(STDERR_FILENO, LineInputFd()) || SameFile(STDERR_FILENO, LineOutputFd())))
-    return;
   WriteStderrLine(plain_text_line);
 }
 

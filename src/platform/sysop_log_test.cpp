@@ -61,3 +61,29 @@ TEST_F(SysopLogTest, StderrOnTheCallersFileIsRecognised) {
 }
 
 }  // namespace
+
+namespace {
+
+// A caller's line handed over by number: stderr on that socket counts as the
+// caller's line, and no startup note or sysop line goes there.
+TEST_F(SysopLogTest, StderrOnAHandedOverSocketIsTheCallersLine) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  StartupNote("Bellcast: before the line");
+  EXPECT_EQ(Logged(), "Bellcast: before the line\n");
+  LineAttach(pair[0], pair[0]);
+  dup2(pair[0], 2);
+  EXPECT_TRUE(StderrIsCallerLine());
+  StartupNote("Bellcast: not for the caller");
+  SysopLog("not for the caller either");
+  LineFlush();
+  dup2(err_[1], 2);
+  EXPECT_FALSE(StderrIsCallerLine());
+  char buf[64];
+  EXPECT_EQ(recv(pair[1], buf, sizeof buf, MSG_DONTWAIT), -1) << "the caller got a sysop line";
+  LineDetach();
+  close(pair[0]);
+  close(pair[1]);
+}
+
+}  // namespace
