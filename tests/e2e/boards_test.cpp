@@ -495,7 +495,7 @@ TEST_F(BoardsTest, TelnetOptionsLetAPlainTelnetClientTypeKeyByKey) {
   ASSERT_GT(launcher.Port(), 0);
   launcher.Start(Launcher::Hand::Stdio, board_.Path(), {"READ", "/O"}, board_.File("door.err"));
   RunOptions o;
-  o.binary = "/usr/bin/telnet";
+  o.binary = "/usr/bin/inetutils-telnet";
   o.args = {"-E", "127.0.0.1", std::to_string(launcher.Port())};
   o.cwd = board_.Path();
   o.remote_caller = true;
