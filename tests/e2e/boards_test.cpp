@@ -29,7 +29,7 @@ using e2e::RunOptions;
 using e2e::Session;
 using Clock = std::chrono::steady_clock;
 
-constexpr char kFaketime[] = "/usr/bin/faketime";
+constexpr char kLibFaketime[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 constexpr int kHandedOverFd = 7;
 // What the launcher writes on the socket once the door has ended and the socket
 // proved to be open and blocking; a different text says what was wrong.
@@ -253,12 +253,15 @@ class BoardsTest : public ::testing::Test {
 
   void Post(const Posting& p) {
     board_.WriteFile("item.txt", std::string(p.text) + "\r\n");
+    // libfaketime preloaded directly: the faketime wrapper's named semaphores
+    // collide with stale ones of killed runs when process ids come round again.
     RunOptions o;
-    o.binary = kFaketime;
-    o.args = {p.when, e2e::BinaryPath(), "ADD", "item.txt", "/T:\"" + std::string(p.title) + "\""};
+    o.args = {"ADD", "item.txt", "/T:\"" + std::string(p.title) + "\""};
     o.cwd = board_.Path();
     o.channel = Channel::Pipe;
-    o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";  // libfaketime is preloaded
+    o.env["LD_PRELOAD"] = kLibFaketime;
+    o.env["FAKETIME"] = std::string("@") + p.when;
+    o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
     Session run(o);
     ASSERT_TRUE(run.WaitForExit());
     ASSERT_EQ(run.ExitCode(), 0) << run.Transcript();
