@@ -12,6 +12,7 @@
 #include "childexec/swap.h"
 #include "platform/console.h"
 #include "state/news_config.h"
+#include "support/temp_folder.h"
 #include "terminal/doorkit/kit_fixture.h"
 
 namespace {
@@ -23,17 +24,11 @@ class ChildRunTest : public KitFixture {
   void SetUp() override {
     KitFixture::SetUp();
     setenv("BELLCAST_DELAY_SCALE", "0", 1);
-    char pattern[] = "/tmp/bellcast-childrun-XXXXXX";
-    root_ = mkdtemp(pattern);
-    old_ = fs::current_path();
-    fs::current_path(root_);
     ResetNewsConfig();
     ResetSwapControl();
   }
   void TearDown() override {
     ResetSwapControl();
-    fs::current_path(old_);
-    fs::remove_all(root_);
     KitFixture::TearDown();
   }
   // A child that notes whether the swap file is there while it runs.
@@ -56,7 +51,9 @@ class ChildRunTest : public KitFixture {
     return text;
   }
 
-  fs::path root_, old_;
+  TempFolder temp_{"bellcast-childrun"};
+  InFolder inside_{temp_.Path()};
+  const fs::path& root_ = temp_.Path();
 };
 
 TEST_F(ChildRunTest, TheSwapMethodComesFromTheConfigurationOrStaysAsLeft) {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/console.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -16,20 +17,13 @@ namespace fs = std::filesystem;
 class SwapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/bellcast-swap-XXXXXX";
-    folder_ = mkdtemp(pattern);
-    old_ = fs::current_path();
-    fs::current_path(folder_);
     ResetSwapControl();
     plat::ConsoleReset();
   }
-  void TearDown() override {
-    ResetSwapControl();
-    fs::current_path(old_);
-    fs::remove_all(folder_);
-  }
-  fs::path folder_;
-  fs::path old_;
+  void TearDown() override { ResetSwapControl(); }
+  TempFolder temp_{"bellcast-swap"};
+  InFolder inside_{temp_.Path()};
+  const fs::path& folder_ = temp_.Path();
 };
 
 TEST_F(SwapTest, SwapFileIsCreatedAndRemoved) {

@@ -8,20 +8,17 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class FileIo : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/bellcast-fileio-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  std::string Path(const char* name) const { return (root_ / name).string(); }
-  fs::path root_;
+  std::string Path(const char* name) const { return folder_.File(name); }
+  TempFolder folder_{"bellcast-fileio"};
+  const fs::path& root_ = folder_.Path();
 };
 
 TEST_F(FileIo, WritesAndReadsAtOffsetsAndReportsTheEnd) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "terminal/doorkit/kit_fixture.h"
 
 namespace {
@@ -13,17 +14,8 @@ namespace fs = std::filesystem;
 
 class ShowFileTest : public KitFixture {
  protected:
-  void SetUp() override {
-    KitFixture::SetUp();
-    char pattern[] = "/tmp/doorkit-choiceXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    fs::remove_all(folder_);
-    KitFixture::TearDown();
-  }
-  fs::path folder_;
+  TempFolder temp_{"doorkit-choice"};
+  const fs::path& folder_ = temp_.Path();
 };
 
 TEST_F(ShowFileTest, TheFileFollowsTheEmulation) {
