@@ -83,18 +83,10 @@ TEST_F(DownloadBoxTest, AQuestionMarkShowsTheProtocolListAgain) {
   OpenRemote(1);
   std::string all;
   std::thread far_end([&] {
-    std::string seen;
-    const auto wait_then_type = [&](const std::string& text, const std::string& key) {
-      const bool found = WaitForText(text, seen);
-      all += seen;
-      seen.clear();
-      if (found) Type(key);
-      return found;
-    };
-    ASSERT_TRUE(wait_then_type("download this file now?", "y"));
-    ASSERT_TRUE(wait_then_type("Please enter selection:", "?"));
-    ASSERT_TRUE(wait_then_type("Please enter selection:", "q"));
-    for (int i = 0; i < 5; ++i) all += Sent();
+    EXPECT_TRUE(PlayFarEnd({{"download this file now?", "y"},
+                            {"Please enter selection:", "?"},
+                            {"Please enter selection:", "q"}},
+                           all));
   });
   EXPECT_FALSE(OfferAttachedFile(path.string()));
   far_end.join();

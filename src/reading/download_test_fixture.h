@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "childexec/swap.h"
 #include "state/news_config.h"
@@ -37,6 +38,31 @@ class DownloadFixture : public KitFixture {
   bool WaitForText(const std::string& text, std::string& seen) {
     for (int i = 0; i < 100 && seen.find(text) == std::string::npos; ++i) seen += Sent();
     return seen.find(text) != std::string::npos;
+  }
+  // One step of the scripted far end: wait for Text, then type Key (none: only wait).
+  struct FarStep {
+    std::string Text;
+    std::string Key;
+  };
+  // Plays the far end's script: each wait looks only at what came after the
+  // previous answer. Everything the program sent goes into `all`, with what is
+  // left on the line at the end. False at the first text that does not come.
+  bool PlayFarEnd(const std::vector<FarStep>& steps, std::string& all) {
+    std::string seen;
+    for (const FarStep& step : steps) {
+      const bool found = WaitForText(step.Text, seen);
+      if (!found) {
+        all += seen;
+        return false;
+      }
+      if (step.Key.empty()) continue;
+      all += seen;
+      seen.clear();
+      Type(step.Key);
+    }
+    all += seen;
+    for (int i = 0; i < 5; ++i) all += Sent();
+    return true;
   }
   static std::size_t Count(const std::string& text, const std::string& needle) {
     std::size_t count = 0;

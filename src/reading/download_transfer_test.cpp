@@ -97,20 +97,11 @@ TEST_F(DownloadTransferTest, UndefinedProtocolAndQuit) {
   OpenRemote(1);
   std::string all;
   std::thread far_end([&] {
-    std::string seen;
-    // Each wait looks only at what came after the previous answer.
-    const auto wait_then_type = [&](const std::string& text, const std::string& key) {
-      const bool found = WaitForText(text, seen);
-      all += seen;
-      seen.clear();
-      if (found) Type(key);
-      return found;
-    };
-    ASSERT_TRUE(wait_then_type("download this file now?", "Y"));
-    ASSERT_TRUE(wait_then_type("Please enter selection:", "1"));
-    ASSERT_TRUE(WaitForText("Protocol not defined.", seen));
-    ASSERT_TRUE(wait_then_type("Please enter selection:", "q"));
-    for (int i = 0; i < 5; ++i) all += Sent();
+    EXPECT_TRUE(PlayFarEnd({{"download this file now?", "Y"},
+                            {"Please enter selection:", "1"},
+                            {"Protocol not defined.", ""},
+                            {"Please enter selection:", "q"}},
+                           all));
   });
   EXPECT_FALSE(OfferAttachedFile((root_ / "A.TXT").string()));
   far_end.join();
