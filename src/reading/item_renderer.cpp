@@ -212,21 +212,29 @@ void ShowLines() {
 }
 
 // Step 5: the reading pause after the item, counted without waiting in single-item mode.
-void ReadingPause() {
-  ItemRendererRecord& r = ItemRenderer;
-  if (r.Export || NewsItem.PauseSeconds == 0 || r.PauseDone) return;
-  ShowCaller("|16", 1);
+// The countdown both pauses show: line_ends_first line ends, " ** Reading
+// Pause:", then seconds down to 1 (step_ms apart; 0 waits not at all) and
+// "Complete."; a negative count shows the words alone.
+void ShowCountdown(int32_t seconds, uint16_t line_ends_first, int step_ms) {
+  ShowCaller("|16", line_ends_first);
   ShowCaller(" |08** ", 0);
   ShowCaller("|07Reading Pause:    |15", 0);
-  for (int n = NewsItem.PauseSeconds; n >= 0; --n) {
+  for (int32_t n = seconds; n >= 0; --n) {
     KitWrite("\b\b\b");
     ShowCaller(n > 0 ? NumberToText(n) : std::string("|15Complete."), 0);
     if (n > 0) {
-      if (!r.SingleItem) plat::Delay(1100);
+      if (step_ms > 0) plat::Delay(step_ms);
       KitWrite(std::string(NumberToText(n).size(), '\b'));
       KitWriteLine("   ", 0);
     }
   }
+}
+
+// The item's own reading pause after its text: 1.1 s a step, none in single-item mode.
+void ReadingPause() {
+  ItemRendererRecord& r = ItemRenderer;
+  if (r.Export || NewsItem.PauseSeconds == 0 || r.PauseDone) return;
+  ShowCountdown(NewsItem.PauseSeconds, 1, r.SingleItem ? 0 : 1100);
   r.PauseDone = true;
 }
 
@@ -269,23 +277,11 @@ void LoadItemLines(std::vector<std::string> lines) {
 
 void CountdownPause(std::string_view seconds) {
   if (ItemRenderer.SingleItem || ItemRenderer.ReReading) return;
-  ShowCaller("|16", 0);
-  ShowCaller(" |08** ", 0);
-  ShowCaller("|07Reading Pause:    |15", 0);
   // A minus sign before the digits reads as a negative count: no countdown.
   const std::size_t first = seconds.find_first_not_of(' ');
-  if (first != std::string_view::npos && seconds[first] == '-' &&
-      TextToNumber(seconds.substr(first + 1)) > 0)
-    return;
-  for (int32_t n = TextToNumber(seconds); n >= 0; --n) {
-    KitWrite("\b\b\b");
-    ShowCaller(n > 0 ? NumberToText(n) : std::string("|15Complete."), 0);
-    if (n > 0) {
-      plat::Delay(1000);
-      KitWrite(std::string(NumberToText(n).size(), '\b'));
-      KitWriteLine("   ", 0);
-    }
-  }
+  const bool negative = first != std::string_view::npos && seconds[first] == '-' &&
+                        TextToNumber(seconds.substr(first + 1)) > 0;
+  ShowCountdown(negative ? -1 : TextToNumber(seconds), 0, 1000);
 }
 
 void ShowItem() {
