@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/ending.h"
 #include "state/board_records.h"
+#include "support/socket_pair.h"
 #include "terminal/doorkit/doorkit.h"
 
 namespace {
@@ -264,13 +265,12 @@ TEST_F(LocalKit, AWaitForAKeyHasADeadline) {
 class SocketKit : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_), 0);
     plat::ResetSignalState();
     ResetDoorState();
     ResetBoardRecords();
     plat::ConsoleReset();
     plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
-    plat::LineAttach(fds_[0], fds_[0]);
+    plat::LineAttach(pair_.Near(), pair_.Near());
     KitOpen(1, 38400, 38400, "Jane Doe", "Jane", 3600, 1, 0);
     DoorState.InactivitySeconds = 3;
     ReadFar();  // whatever the kit sent on opening
@@ -278,25 +278,12 @@ class SocketKit : public ::testing::Test {
   void TearDown() override {
     DoorState.Active = 0;
     plat::LineDetach();
-    close(fds_[0]);
-    close(fds_[1]);
   }
-  void Type(const std::string& keys) {
-    ASSERT_EQ(write(fds_[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  }
+  void Type(const std::string& keys) { pair_.WriteFar(keys); }
   // Everything the caller has been sent, waiting up to 200 ms for more.
   std::string ReadFar() {
     plat::LineFlush();
-    std::string got;
-    char buf[4096];
-    for (;;) {
-      pollfd p{fds_[1], POLLIN, 0};
-      if (poll(&p, 1, 200) <= 0) break;
-      const ssize_t n = read(fds_[1], buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, static_cast<std::size_t>(n));
-    }
-    return got;
+    return pair_.ReadFar(200);
   }
   static std::size_t Count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
@@ -304,7 +291,7 @@ class SocketKit : public ::testing::Test {
       ++n;
     return n;
   }
-  int fds_[2] = {-1, -1};
+  SocketPair pair_;
 };
 
 TEST_F(SocketKit, TheCallerSeesThePromptThenItsWipe) {

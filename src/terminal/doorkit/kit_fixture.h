@@ -1,12 +1,9 @@
 // Test fixture for the kit: a fresh DoorState and console model, and the
-// caller's line as one end of a socket pair whose other end the test reads and
-// writes. Every read has a deadline.
+// caller's line as one end of a socket pair (tests/support/socket_pair.h)
+// whose other end the test reads and writes. Every read has a deadline.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -14,6 +11,7 @@
 #include "platform/caller_line.h"
 #include "platform/console.h"
 #include "platform/ending.h"
+#include "support/socket_pair.h"
 #include "terminal/doorkit/doorkit.h"
 
 class KitFixture : public ::testing::Test {
@@ -23,18 +21,12 @@ class KitFixture : public ::testing::Test {
     plat::ConsoleReset();
     plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
     plat::ResetSignalState();
-    int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    line_ = pair[0];
-    peer_ = pair[1];
+    line_ = pair_.Near();
+    peer_ = pair_.Far();
     plat::LineAttach(line_, line_);
     test_thread_ = std::this_thread::get_id();
   }
-  void TearDown() override {
-    plat::LineDetach();
-    if (peer_ >= 0) close(peer_);
-    close(line_);
-  }
+  void TearDown() override { plat::LineDetach(); }
   // A remote caller at 38400 bps in the given emulation, its first full colour
   // already sent and drained.
   void OpenRemote(uint8_t emulation) {
@@ -47,22 +39,11 @@ class KitFixture : public ::testing::Test {
   // thread-safe, and the kit flushes before every wait anyway).
   std::string Sent() {
     if (std::this_thread::get_id() == test_thread_) plat::LineFlush();
-    std::string out;
-    for (;;) {
-      pollfd p{peer_, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) break;
-      char buf[4096];
-      const ssize_t n = read(peer_, buf, sizeof buf);
-      if (n <= 0) break;
-      out.append(buf, static_cast<std::size_t>(n));
-    }
-    return out;
+    return pair_.ReadFar(100);
   }
-  void Type(const std::string& bytes) {
-    ASSERT_EQ(write(peer_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
+  void Type(const std::string& bytes) { pair_.WriteFar(bytes); }
   void HangUpPeer() {
-    close(peer_);
+    pair_.CloseFar();
     peer_ = -1;
   }
   // Runs f, which must end the run; returns the exit code (-1 when it did not end).
@@ -76,7 +57,8 @@ class KitFixture : public ::testing::Test {
     return -1;
   }
 
-  int line_ = -1;
-  int peer_ = -1;
+  SocketPair pair_;
+  int line_ = -1;  // the program's end, attached as the caller's line
+  int peer_ = -1;  // the caller's end (-1 after HangUpPeer)
   std::thread::id test_thread_;
 };

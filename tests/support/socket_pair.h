@@ -1,0 +1,29 @@
+// A socket pair standing in for the caller's line in in-process tests: the
+// program's end (Near) is attached as the line, the test plays the caller on
+// the far end. Every read has a deadline; both ends close with the object.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class SocketPair {
+ public:
+  SocketPair();  // an AF_UNIX stream pair, close-on-exec; a failure fails the test
+  ~SocketPair();
+  SocketPair(const SocketPair&) = delete;
+  SocketPair& operator=(const SocketPair&) = delete;
+
+  int Near() const { return near_; }
+  int Far() const { return far_; }
+  // Everything that arrives at the far end until nothing more comes for
+  // quiet_ms (each wait at most that long).
+  std::string ReadFar(int quiet_ms = 100) const;
+  // Writes bytes from the far end (the caller typing); a short write fails the test.
+  void WriteFar(std::string_view bytes) const;
+  // Closes the far end: the caller hangs up.
+  void CloseFar();
+
+ private:
+  int near_ = -1;
+  int far_ = -1;
+};
