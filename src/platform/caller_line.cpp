@@ -239,8 +239,11 @@ int LineReadByte(int timeout_ms) {
         ReadSome();
         if (InputWaiting()) return PopInput();
         if (Line.CarrierLost) return -2;
+        // Only telnet commands came: wait on for the rest of the time, but no
+        // longer, however many more are waiting (a flood of them included).
         if (timeout_ms == 0) return -1;
-        break;  // only telnet commands came: wait on
+        if (timeout_ms > 0 && MonotonicMs() - start >= timeout_ms) return -1;
+        break;
     }
   }
 }

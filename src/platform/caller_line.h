@@ -3,7 +3,9 @@
 // filter (IAC sequences removed from input, CR NUL / CR LF folded to CR). The
 // byte 0xFF is never sent on any line (a blank goes instead). Output is
 // buffered (16 KiB) and goes out in large writes; it is flushed before every
-// wait, delay, child program and ending. Carrier is lost on end of file, a read
+// wait, delay, child program and ending. Input is read only when the queue is
+// empty, one read of at most 1 KiB: what a caller sends beyond that waits in
+// the kernel. Carrier is lost on end of file, a read
 // or write error, POLLHUP/POLLERR, SIGHUP or SIGTERM; from then on reads return
 // -2 and writes are dropped. Descriptors are never made non-blocking.
 #pragma once

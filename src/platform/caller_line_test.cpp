@@ -8,9 +8,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -142,6 +145,32 @@ TEST_F(SocketLine, TimeoutWhenOnlyTelnetCommandsCame) {
   EXPECT_TRUE(LineByteWaiting());
   LineDiscardInput();
   EXPECT_FALSE(LineByteWaiting());
+}
+
+// A far end that sends telnet NOPs without pause: a read with a limit still ends
+// at its limit (it used to wait until the flood stopped).
+TEST_F(SocketLine, AFloodOfTelnetCommandsDoesNotOutlastTheTimeout) {
+  std::atomic<bool> stop{false};
+  const int far_fd = far();
+  ASSERT_EQ(fcntl(far_fd, F_SETFL, fcntl(far_fd, F_GETFL) | O_NONBLOCK), 0);
+  int big = 1 << 20;
+  setsockopt(far_fd, SOL_SOCKET, SO_SNDBUF, &big, sizeof big);
+  std::thread sender([&] {
+    std::string nops;
+    for (int i = 0; i < 8192; ++i) nops += "\xFF\xF1";
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Kept full: the line never finds its queue empty.
+    while (!stop && std::chrono::steady_clock::now() < give_up)
+      [[maybe_unused]] const ssize_t n = write(far_fd, nops.data(), nops.size());
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const int got = LineReadByte(100);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  stop = true;
+  sender.join();
+  EXPECT_EQ(got, -1);
+  EXPECT_LT(waited, std::chrono::seconds(5));  // the flood lasts ten
+  EXPECT_TRUE(LineCarrier());
 }
 
 class PtyLine : public ::testing::Test {

@@ -199,6 +199,12 @@ class Session {
 
   // Sends bytes to the program's stdin (as typed by the far end).
   void Send(std::string_view bytes);
+  // Writes as much of bytes as the channel takes now, without waiting (a caller
+  // who floods the line); returns the number of bytes taken. Reads what is
+  // available afterwards, so the program is never stuck writing to us.
+  size_t Offer(std::string_view bytes);
+  // The program's peak resident memory so far in bytes (VmHWM), 0 once it has ended.
+  size_t PeakMemory() const;
   // Reads what is available, waiting up to `for_ms` (also reaps the child).
   void Pump(Ms for_ms = Ms{0});
 

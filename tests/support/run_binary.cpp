@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,28 @@ void Session::Send(std::string_view bytes) {
     ADD_FAILURE() << "Send failed: " << std::strerror(errno) << "\n" << Transcript();
     return;
   }
+}
+
+size_t Session::Offer(std::string_view bytes) {
+  size_t taken = 0;
+  if (input_fd_ >= 0 && !exited_) {
+    // send() where it can: a program that has just ended must not kill the test with SIGPIPE.
+    ssize_t n = send(input_fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno == ENOTSOCK) n = write(input_fd_, bytes.data(), bytes.size());
+    if (n > 0) taken = static_cast<size_t>(n);
+  }
+  Pump(Ms{0});
+  return taken;
+}
+
+size_t Session::PeakMemory() const {
+  if (exited_ || pid_ <= 0) return 0;
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) * 1024;  // in kB
+  }
+  return 0;
 }
 
 bool Session::DecodesCp437() const { return options_.remote_caller || !options_.utf8_locale; }

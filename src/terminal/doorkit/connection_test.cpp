@@ -61,7 +61,9 @@ TEST_F(KitConnection, TimeLeftCountsDownOnlyWhileTheClockRuns) {
   DoorState.Kit.ClockMarkMs -= 5500;  // five and a half seconds have passed
   Type("a");
   EXPECT_EQ(KitReadKey(), 'a');
-  EXPECT_EQ(DoorState.SecondsLeft, 3600);  // a waiting key is taken before the count
+  // The count runs on every read, a key waiting or not: keys sent without
+  // pause cannot hold the clock off.
+  EXPECT_EQ(DoorState.SecondsLeft, 3595);
   KitSetClockRunning(false);
   EXPECT_EQ(DoorState.SecondsLeft, 3595);
   DoorState.Kit.ClockMarkMs -= 60000;

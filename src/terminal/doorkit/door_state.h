@@ -26,11 +26,12 @@ struct KitInternalsRecord {
   std::array<std::string, 64> ChangeBytes{};
   std::string StuffedKeys;          // KitStuffKeys queue, taken before any other key
   plat::KeyDecoderRecord LineKeys;  // decodes the caller's escape sequences
-  std::string DecodedKeys;          // keys decoded from the caller, not yet taken
-  int64_t PendingSinceMs = 0;       // when an unfinished escape sequence began
-  bool ClockRunning = false;        // the time-left count-down runs
-  int64_t ClockMarkMs = 0;          // monotonic time up to which SecondsLeft is counted
-  uint8_t StatusRow = 0;            // the status row KitOpen was given (the kit draws none)
+  std::string DecodedKeys;  // keys decoded from the caller; those from DecodedPos on not yet taken
+  std::size_t DecodedPos = 0;  // the next key to take in DecodedKeys
+  int64_t PendingSinceMs = 0;  // when an unfinished escape sequence began
+  bool ClockRunning = false;   // the time-left count-down runs
+  int64_t ClockMarkMs = 0;     // monotonic time up to which SecondsLeft is counted
+  uint8_t StatusRow = 0;       // the status row KitOpen was given (the kit draws none)
   DropFileKind DropFile = DropFileKind::None;  // the drop file KitReadDoorSys read
   std::string DropAlias;                       // the drop file's alias line, empty when none
   std::string DropNote;     // one line for the sysop about the drop file, or empty

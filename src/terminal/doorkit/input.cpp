@@ -2,6 +2,10 @@
 // the caller's line (its escape sequences decoded into PC extended keys, as the
 // local keyboard's are). While KitReadKey waits it watches the caller's time
 // left, the inactivity limit and carrier; each ends the run with exit code 0.
+// A caller who sends without pause cannot grow the program or outlive the call:
+// the kit holds at most kKeyQueueLimit decoded keys (the rest stays in the
+// kernel, and TCP slows the sender), each key is taken in constant time, and
+// the watch runs on every call, whether a key is waiting or not.
 #include <time.h>
 
 #include "platform/caller_line.h"
@@ -15,22 +19,34 @@
 
 namespace {
 
-constexpr int kPollMs = 50;              // one round of waiting for a key
-constexpr int64_t kLineEscWaitMs = 250;  // a lone Esc from the caller, given line delays
+constexpr int kPollMs = 50;                   // one round of waiting for a key
+constexpr int64_t kLineEscWaitMs = 250;       // a lone Esc from the caller, given line delays
+constexpr std::size_t kKeyQueueLimit = 4096;  // decoded keys held; topped up below half of it
+
+std::size_t DecodedWaiting() {
+  const KitInternalsRecord& kit = DoorState.Kit;
+  return kit.DecodedKeys.size() - kit.DecodedPos;
+}
 
 // Decodes bytes from the caller into keys; notes when an escape sequence begins.
 void FeedLineBytes(std::string_view bytes) {
   KitInternalsRecord& kit = DoorState.Kit;
   if (bytes.empty()) return;
+  if (kit.DecodedPos > 0) {  // the keys already taken go before more are added
+    kit.DecodedKeys.erase(0, kit.DecodedPos);
+    kit.DecodedPos = 0;
+  }
   const bool was_pending = plat::DecoderPending(kit.LineKeys);
   plat::DecodeKeyBytes(kit.LineKeys, bytes, kit.DecodedKeys);
   if (plat::DecoderPending(kit.LineKeys) && !was_pending) kit.PendingSinceMs = plat::MonotonicMs();
 }
 
-// Takes every byte the caller's line has ready into the decoder.
+// Takes the bytes the caller's line has ready into the decoder, while fewer than
+// half of kKeyQueueLimit keys wait; a flood is left in the kernel.
 void TakeLineBytes() {
+  if (DecodedWaiting() >= kKeyQueueLimit / 2) return;
   std::string bytes;
-  while (plat::LineByteWaiting()) {
+  while (DecodedWaiting() + bytes.size() < kKeyQueueLimit && plat::LineByteWaiting()) {
     const int b = plat::LineReadByte(0);
     if (b < 0) break;
     bytes += static_cast<char>(b);
@@ -55,9 +71,12 @@ int TakeKey() {
     return key;
   }
   if (plat::ConsoleKeyPressed()) return plat::ConsoleReadKey() & 0xFF;
-  if (!kit.DecodedKeys.empty()) {
-    const auto key = static_cast<unsigned char>(kit.DecodedKeys.front());
-    kit.DecodedKeys.erase(0, 1);
+  if (DecodedWaiting() > 0) {
+    const auto key = static_cast<unsigned char>(kit.DecodedKeys[kit.DecodedPos++]);
+    if (kit.DecodedPos == kit.DecodedKeys.size()) {
+      kit.DecodedKeys.clear();
+      kit.DecodedPos = 0;
+    }
     return key;
   }
   return -1;
@@ -98,11 +117,9 @@ char KitReadKey() {
   for (;;) {
     const bool watching = DoorState.Active != 0;
     if (watching && KitHasLine()) TakeLineBytes();
-    if (const int key = TakeKey(); key >= 0) return static_cast<char>(key);
-    // SIGHUP or SIGTERM ends the wait even with the kit closed, and so does a
-    // local keyboard that is gone while no caller's line is there: no key will come.
+    // SIGHUP or SIGTERM ends the wait even with the kit closed. Carrier and time
+    // are watched before a waiting key is given, so a flood cannot hold them off.
     if (plat::SignalReceived()) EndBecause("hang-up signal (SIGHUP or SIGTERM)");
-    if (!KitHasLine() && plat::ConsoleKeyboardGone()) EndBecause("local keyboard closed");
     if (watching) {
       if (KitHasLine() && !plat::LineCarrier()) EndBecause("carrier lost");
       KitCountTime();
@@ -110,6 +127,11 @@ char KitReadKey() {
         plat::NoteEndingReason("time used up");
         EndWithNotice("Your time for this call is used up. Returning you to the board...");
       }
+    }
+    if (const int key = TakeKey(); key >= 0) return static_cast<char>(key);
+    // A local keyboard that is gone while no caller's line is there: no key will come.
+    if (!KitHasLine() && plat::ConsoleKeyboardGone()) EndBecause("local keyboard closed");
+    if (watching) {
       if (plat::MonotonicMs() - waiting_since >= InactivityLimitMs()) {
         plat::NoteEndingReason(
             Format("inactivity (no key for %d seconds)", DoorState.InactivitySeconds));
@@ -134,7 +156,7 @@ bool KitKeyWaiting() {
     TakeLineBytes();
     EndEscWait();
   }
-  return !kit.StuffedKeys.empty() || plat::ConsoleKeyPressed() || !kit.DecodedKeys.empty() ||
+  return !kit.StuffedKeys.empty() || plat::ConsoleKeyPressed() || DecodedWaiting() > 0 ||
          plat::DecoderPending(kit.LineKeys);
 }
 
@@ -145,6 +167,7 @@ void KitFlushInput() {
   if (KitHasLine()) plat::LineDiscardInput();
   kit.LineKeys = plat::KeyDecoderRecord{};
   kit.DecodedKeys.clear();
+  kit.DecodedPos = 0;
 }
 
 void KitStuffKeys(std::string_view keys) { DoorState.Kit.StuffedKeys += keys; }

@@ -167,4 +167,33 @@ TEST_F(KitInput, ShutdownFlushesAndEnds) {
   EXPECT_FALSE(plat::LineAttached());
 }
 
+// A caller who sends far more than is read: 64 KiB of keys wait on the line. The
+// kit holds only a bounded part of them, gives them one by one, and watches the
+// clock on every read: with the time used up the run ends although keys wait.
+TEST_F(KitInput, AKeyFloodIsHeldInABoundedQueueAndCannotHoldOffTheClock) {
+  OpenRemote(1);
+  const std::string flood(64 * 1024, 'x');
+  Type(flood);
+  EXPECT_EQ(KitReadKey(), 'x');
+  EXPECT_LE(DoorState.Kit.DecodedKeys.size(), 4096u);
+  for (int i = 1; i < 20000; ++i) ASSERT_EQ(KitReadKey(), 'x') << i;
+  EXPECT_LE(DoorState.Kit.DecodedKeys.size() - DoorState.Kit.DecodedPos, 4096u);
+  DoorState.SecondsLeft = 1;
+  DoorState.Kit.ClockMarkMs -= 2000;
+  EXPECT_EQ(EndingOf([] { KitReadKey(); }), 0);
+  EXPECT_NE(Sent().find("time for this call is used up"), std::string::npos);
+}
+
+// Keys already queued do not hide a hang-up: the next reads end the run.
+TEST_F(KitInput, KeysWaitingDoNotHideACarrierLoss) {
+  OpenRemote(1);
+  Type("abc");
+  EXPECT_EQ(KitReadKey(), 'a');
+  HangUpPeer();
+  EXPECT_EQ(EndingOf([] {
+              for (int i = 0; i < 10; ++i) KitReadKey();
+            }),
+            0);
+}
+
 }  // namespace
