@@ -70,8 +70,13 @@ char ReadMenuKey() {
                  "|07 mins|07>  |08[ |07[,],Q=Quit|08 ] |07Enter Selection: |15",
              0);
   for (;;) {
-    const char key = Upper(KitReadKey());
-    if (key != 0 && kMenuKeys.find(key) != std::string_view::npos) return key;
+    const char raw = KitReadKey();
+    if (raw == 0) {
+      KitReadKey();  // an extended key's scan code (PgDn is 81, "Q") is no choice
+      continue;
+    }
+    const char key = Upper(raw);
+    if (kMenuKeys.find(key) != std::string_view::npos) return key;
   }
 }
 

@@ -298,6 +298,28 @@ TEST_F(EditModeTest, SteppingWrapsAndGoToRefusesWhatIsNoItem) {
   ASSERT_TRUE(go.WaitForExit());
 }
 
+// An extended key is no choice, though its scan code is the code of a menu
+// letter: PgDn (Q), Home (G), Ins (R), F9 (C), F10 (D), End (O) and Del (S).
+TEST_F(EditModeTest, ExtendedKeysChooseNothing) {
+  ThreeItems();
+  Session run(Local());
+  ASSERT_TRUE(ToFirstScreen(run));
+  ASSERT_TRUE(run.WaitForQuiet());
+  const std::size_t before = run.Output().size();
+  run.Send("\x1b[6~\x1b[H\x1b[2~\x1b[20~\x1b[21~\x1b[F\x1b[3~");
+  ASSERT_TRUE(run.WaitForQuiet(Ms{500}));
+  EXPECT_FALSE(run.Exited()) << run.Transcript();
+  const std::string after = run.Output().substr(before);
+  for (const char* shown : {"Leaving edit mode", "Enter the news item number", "Macro Modification",
+                            "Enter the news date", "Editor"}) {
+    EXPECT_EQ(after.find(shown), std::string::npos) << shown << "\n" << run.Transcript();
+  }
+  ASSERT_TRUE(Key(run, "]"));
+  EXPECT_TRUE(run.Term().Contains("[2 of 3]")) << run.Transcript();
+  run.Send("Q");
+  ASSERT_TRUE(run.WaitForExit());
+}
+
 TEST_F(EditModeTest, QuitShowsTheFourthClosingString) {
   ThreeItems();
   Session run(Local());
