@@ -169,13 +169,27 @@ void LineOfferTelnetOptions() {
 }
 bool LineAttached() { return Line.Attached; }
 
-void LineWrite(std::string_view bytes) {
-  if (Lost()) return;
-  if (!Line.Utf8 && bytes.size() < kOutputBuffer - Line.Output.size() &&
-      std::memchr(bytes.data(), 0xFF, bytes.size()) == nullptr) {
-    Line.Output.append(bytes);  // the usual piece: it fits and needs no change
-    return;
+namespace {
+
+// Whether bytes hold a 0xFF; short pieces (colour changes, line ends) are
+// looked at in place.
+bool HoldsFF(std::string_view bytes) {
+  if (bytes.size() > 32) return std::memchr(bytes.data(), 0xFF, bytes.size()) != nullptr;
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  std::size_t at = 0;
+  for (; bytes.size() - at >= 8; at += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, bytes.data() + at, 8);
+    eight = ~eight;  // a 0xFF becomes a zero byte
+    if (((eight - kOnes) & ~eight & kHigh) != 0) return true;
   }
+  for (; at < bytes.size(); ++at)
+    if (bytes[at] == '\xFF') return true;
+  return false;
+}
+
+// A piece that needs translating, holds a 0xFF or fills the buffer.
+[[gnu::noinline]] void WriteWithChanges(std::string_view bytes) {
   std::string translated;
   if (Line.Utf8) {
     Utf8FromCp437(Line.Utf8Out, bytes, translated);
@@ -194,6 +208,17 @@ void LineWrite(std::string_view bytes) {
       if (Line.CarrierLost) return;
     }
   }
+}
+
+}  // namespace
+
+void LineWrite(std::string_view bytes) {
+  if (Lost()) return;
+  if (!Line.Utf8 && bytes.size() < kOutputBuffer - Line.Output.size() && !HoldsFF(bytes)) {
+    Line.Output.append(bytes);  // the usual piece: it fits and needs no change
+    return;
+  }
+  WriteWithChanges(bytes);
 }
 
 void LineFlush() {

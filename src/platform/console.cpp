@@ -2,7 +2,13 @@
 // screen library writes: CR, LF, BS and BEL act, every other byte is a glyph.
 #include "platform/console.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/console_state.h"
 
@@ -19,14 +25,18 @@ void Touch() { Console.Changed = true; }
 // Scrolls the window's rows up by one; the new bottom row is blank.
 void ScrollWindowUp() {
   auto& c = Console;
-  // Each row's part inside the window moves up in one copy: the cost is one
-  // block move per line, not one step per cell.
+  // A window of the screen's whole width is one block of rows: one move.
+  // Otherwise each row's part inside the window moves up in one copy.
   const auto width = static_cast<std::size_t>(c.WindowRight - c.WindowLeft + 1);
-  for (int row = c.WindowTop; row < c.WindowBottom; ++row)
-    std::copy_n(c.Cells[row].begin() + (c.WindowLeft - 1), width,
-                c.Cells[row - 1].begin() + (c.WindowLeft - 1));
-  for (int col = c.WindowLeft; col <= c.WindowRight; ++col)
-    c.Cells[c.WindowBottom - 1][col - 1] = Blank();
+  if (width == kScreenColumns) {
+    std::memmove(&c.Cells[c.WindowTop - 1], &c.Cells[c.WindowTop],
+                 sizeof(ConsoleRow) * static_cast<std::size_t>(c.WindowBottom - c.WindowTop));
+  } else {
+    for (int row = c.WindowTop; row < c.WindowBottom; ++row)
+      std::memmove(c.Cells[row - 1].data() + (c.WindowLeft - 1),
+                   c.Cells[row].data() + (c.WindowLeft - 1), sizeof(ConsoleCell) * width);
+  }
+  std::fill_n(c.Cells[c.WindowBottom - 1].begin() + (c.WindowLeft - 1), width, Blank());
   Touch();
 }
 
@@ -98,12 +108,45 @@ void ConsoleWriteChar(uint8_t ch) {
   }
 }
 
+namespace {
+
+// CR, LF, BS and BEL act; every other byte is a glyph. (One test for the
+// glyphs, which are nearly every byte written.)
+constexpr uint32_t kActingBytes = 1u << '\r' | 1u << '\n' | 1u << '\b' | 1u << '\a';
+bool IsActingByte(uint8_t ch) { return ch < 32 && (kActingBytes >> ch & 1u) != 0; }
+
+// Stores glyphs from text into cells, up to count of them or the first acting
+// byte; returns how many were stored. Sixteen at a time while none of them is
+// below 32 (no acting byte can be among them).
+std::size_t StoreGlyphs(ConsoleCell* cells, const char* text, std::size_t count, uint8_t attr) {
+  static_assert(sizeof(ConsoleCell) == 2 && offsetof(ConsoleCell, Char) == 0);
+  std::size_t n = 0;
+#if defined(__SSE2__)
+  const __m128i below_space = _mm_set1_epi8(31);
+  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+  for (; count - n >= 16; n += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below_space), v)) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + n), _mm_unpacklo_epi8(v, attrs));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + n + 8), _mm_unpackhi_epi8(v, attrs));
+  }
+#endif
+  for (; n < count; ++n) {
+    const auto ch = static_cast<uint8_t>(text[n]);
+    if (IsActingByte(ch)) break;
+    cells[n] = ConsoleCell{ch, attr};
+  }
+  return n;
+}
+
+}  // namespace
+
 void ConsoleWrite(std::string_view text) {
   auto& c = Console;
   std::size_t i = 0;
   while (i < text.size()) {
     const auto ch = static_cast<uint8_t>(text[i]);
-    if (ch == '\r' || ch == '\n' || ch == '\b' || ch == '\a') {
+    if (IsActingByte(ch)) {
       ConsoleWriteChar(ch);
       ++i;
       continue;
@@ -116,13 +159,7 @@ void ConsoleWrite(std::string_view text) {
                           : std::size_t{0};
     const std::size_t end = std::min(text.size(), i + room);
     ConsoleCell* const cells = c.Cells[c.CursorRow - 1].data() + (c.CursorColumn - 1);
-    const uint8_t attr = c.Attr;
-    std::size_t run = 0;
-    for (std::size_t at = i; at < end; ++at, ++run) {
-      const auto next = static_cast<uint8_t>(text[at]);
-      if (next == '\r' || next == '\n' || next == '\b' || next == '\a') break;
-      cells[run] = ConsoleCell{next, attr};
-    }
+    const std::size_t run = StoreGlyphs(cells, text.data() + i, end - i, c.Attr);
     if (run == 0) {
       ConsoleWriteChar(ch);
       ++i;
@@ -142,8 +179,9 @@ void ConsoleNewLine() {
 void ConsoleClearScreen() {
   auto& c = Console;
   ConsoleBeforeClear();
+  const auto width = static_cast<std::size_t>(c.WindowRight - c.WindowLeft + 1);
   for (int row = c.WindowTop; row <= c.WindowBottom; ++row)
-    for (int col = c.WindowLeft; col <= c.WindowRight; ++col) c.Cells[row - 1][col - 1] = Blank();
+    std::fill_n(c.Cells[row - 1].begin() + (c.WindowLeft - 1), width, Blank());
   c.CursorColumn = c.WindowLeft;
   c.CursorRow = c.WindowTop;
   Touch();

@@ -89,9 +89,9 @@ std::string Rule(std::string_view glyph, int count) {
 }
 
 void ShowBuiltInHeader() {
-  const std::string top =
+  static const std::string top =
       std::string("|16|08┌"_cp) + Rule("─"_cp, 25) + std::string("┬"_cp) + Rule("─"_cp, 51) + "|16";
-  const std::string bottom =
+  static const std::string bottom =
       std::string("|08└"_cp) + Rule("─"_cp, 25) + std::string("┴"_cp) + Rule("─"_cp, 51);
   HeaderLine("|CL|20|15@NT", kShowReaderLine);
   HeaderLine(top, 1);
@@ -197,7 +197,11 @@ void ShowLines() {
       if (r.Export) {
         WriteExportLine(StripColorCodes(ExpandPlaceholders(*line)));
       } else if (!StartsWith(*line, ";DISPLAY") && line->find(";FILE") == std::string::npos) {
-        ShowCaller(ExpandPlaceholders(*line), 0);
+        // A line without placeholders is shown from the buffer, without a copy.
+        if (line->find('[') == std::string::npos)
+          ShowCaller(std::string_view(*line).substr(0, kMaxLineLength), 0);
+        else
+          ShowCaller(ExpandPlaceholders(*line), 0);
       }
     }
     if (!r.Export) {

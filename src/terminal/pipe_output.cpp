@@ -1,5 +1,6 @@
 #include "terminal/pipe_output.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/caller_line.h"
@@ -52,6 +53,10 @@ void ShowLocal(std::string_view text, uint16_t line_ends) {
 }
 
 namespace {
+
+constexpr char kBlanks[] =
+    "                                                                                ";
+static_assert(sizeof kBlanks > 80);
 
 // Ordinary characters to the caller (kit open) or the local console.
 void ShowPlain(std::string_view text, bool kit_open) {
@@ -123,8 +128,20 @@ void ShowCaller(std::string_view text, uint16_t mode) {
     }
   }
   if (mode == kShowReaderLine && scan.Centred) {
-    for (int guard = 0; plat::ConsoleCursorColumn() < plat::kScreenColumns && guard < 80; ++guard)
-      ShowPlain(" ", kit_open);
+    // Blank to the screen's last column, at most 80 of them. The blanks that
+    // stay on the cursor's row (none of them reaches the window's right edge)
+    // go out as one piece; one on the edge goes alone, as it moves the cursor.
+    for (int guard = 0; guard < 80;) {
+      const int column = plat::ConsoleCursorColumn();
+      if (column >= plat::kScreenColumns) break;
+      int left, top, right, bottom;
+      plat::ConsoleGetWindow(left, top, right, bottom);
+      const int take = column < right
+                           ? std::min({right - column, plat::kScreenColumns - column, 80 - guard})
+                           : 1;
+      ShowPlain(std::string_view(kBlanks, static_cast<std::size_t>(take)), kit_open);
+      guard += take;
+    }
     KitWrite(" ");
   }
   if (mode == kShowFileMode || mode == kShowCut || mode == kShowReaderLine) return;

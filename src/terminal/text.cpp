@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
@@ -101,8 +102,9 @@ template <typename Pred>
 std::string LastCode(std::string_view text, Pred wanted) {
   if (text.size() < 3) return std::string();
   for (std::size_t from = text.size() - 3;;) {
-    const std::size_t bar = text.rfind('|', from);
-    if (bar == std::string_view::npos) break;
+    const void* found = memrchr(text.data(), '|', from + 1);
+    if (found == nullptr) break;
+    const auto bar = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
     const std::string_view pair = text.substr(bar + 1, 2);
     const bool digits = IsDigit(pair[0]) && IsDigit(pair[1]);
     const int32_t value = digits ? (pair[0] - '0') * 10 + (pair[1] - '0') : TextToNumber(pair);
@@ -133,7 +135,17 @@ std::string CutTo(std::string_view text, std::size_t max_length) {
   return std::string(text.substr(0, max_length));
 }
 
-int VisibleWidth(std::string_view text) { return static_cast<int>(RemoveCodes(text, 3).size()); }
+int VisibleWidth(std::string_view text) {
+  // As long as RemoveCodes(text, 3) is, counted without building it.
+  if (text.substr(0, 3) == "|CL") text.remove_prefix(3);
+  int width = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t skip = StrippedCodeAt(text, i, 3);
+    i += skip ? skip : 1;
+    width += skip ? 0 : 1;
+  }
+  return width;
+}
 
 std::string Format(const char* fmt, ...) {
   va_list args;

@@ -24,11 +24,12 @@ void KitSend(std::string_view bytes) {
   if (KitHasLine() && !bytes.empty()) plat::LineWrite(bytes);
 }
 
-void KitSyncColour() {
+namespace {
+
+// Sends the caller the change from its colours to attr (kept apart from
+// KitSyncColour, whose usual answer is that nothing changed).
+[[gnu::noinline]] void SendColourChange(uint8_t attr) {
   KitInternalsRecord& kit = DoorState.Kit;
-  const uint8_t attr = plat::ConsoleAttr();
-  if (DoorState.Emulation == kEmulationPlain) return;
-  if (kit.CallerAttrKnown && kit.CallerAttr == attr) return;  // nothing to change
   // Key 0 is never a real one (bit 24 is always set), so an empty slot never matches.
   const uint32_t key = 1u << 24 | static_cast<uint32_t>(DoorState.Emulation) << 17 |
                        static_cast<uint32_t>(kit.CallerAttrKnown) << 16 |
@@ -42,6 +43,16 @@ void KitSyncColour() {
   KitSend(kit.ChangeBytes[slot]);
   kit.CallerAttr = attr;
   kit.CallerAttrKnown = true;
+}
+
+}  // namespace
+
+void KitSyncColour() {
+  const KitInternalsRecord& kit = DoorState.Kit;
+  const uint8_t attr = plat::ConsoleAttr();
+  if (DoorState.Emulation == kEmulationPlain) return;
+  if (kit.CallerAttrKnown && kit.CallerAttr == attr) return;  // nothing to change
+  SendColourChange(attr);
 }
 
 void KitFlushOutput() {
