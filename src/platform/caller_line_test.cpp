@@ -95,6 +95,29 @@ TEST_F(SocketLine, NeverSendsTheByteFF) {
   EXPECT_EQ(ReadFar(far(), 3), "a b");
 }
 
+TEST_F(SocketLine, TheByteFFBecomesABlankAnywhereInPiecesOfAnyLength) {
+  // Short pieces are looked at eight bytes at a time and long ones otherwise:
+  // every length, with the 0xFF at every place, and bytes next to it (0xFE, 0x7F)
+  // that must go out as they are.
+  std::string want;
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string piece(length, '\xFE');
+      for (std::size_t i = 0; i < length; i += 3) piece[i] = '\x7F';
+      piece[at] = '\xFF';
+      std::string expected = piece;
+      expected[at] = ' ';
+      LineWrite(piece);
+      want += expected;
+    }
+    const std::string clean(length, '\xFE');
+    LineWrite(clean);
+    want += clean;
+  }
+  LineFlush();
+  EXPECT_EQ(ReadFar(far(), want.size()), want);
+}
+
 TEST_F(SocketLine, ALongTextGoesOutInFewLargeWrites) {
   std::string text;
   for (int i = 0; i < 200; ++i) text += "\x1b[1;33m" + std::string(79, 'x') + "\r\n";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -45,6 +46,61 @@ TEST_F(ConsoleModel, ControlCharactersActAsOnAPc) {
   EXPECT_EQ(Trimmed(2), " q");
   ConsoleWrite("\x1b");  // other controls are glyphs
   EXPECT_EQ(ConsoleCellAt(1, 2).Char, 0x1B);
+}
+
+// Every cell, the cursor and the bells, to compare two ways of writing.
+std::string ScreenState() {
+  std::string state;
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const ConsoleCell cell = ConsoleCellAt(column, row);
+      state += static_cast<char>(cell.Char);
+      state += static_cast<char>(cell.Attr);
+    }
+  return state + std::to_string(ConsoleCursorColumn()) + "," + std::to_string(ConsoleCursorRow());
+}
+
+TEST_F(ConsoleModel, TextWrittenAtOnceLeavesTheCellsOfOneByteAtATime) {
+  // Long runs of glyphs (high bytes and controls that are glyphs among them),
+  // acting bytes at every distance from one another, wraps and scrolls, in the
+  // whole screen and in a narrow window.
+  std::string text;
+  for (int i = 0; i < 6000; ++i) {
+    const int kind = (i * 7919) % 97;
+    if (kind == 0)
+      text += '\r';
+    else if (kind == 1)
+      text += '\n';
+    else if (kind == 2)
+      text += '\b';
+    else if (kind == 3)
+      text += '\a';
+    else if (kind < 8)
+      text += static_cast<char>(kind * 3);  // NUL, ESC and the like
+    else
+      text += static_cast<char>(32 + (i * 31) % 224);
+  }
+  for (const bool narrow : {false, true}) {
+    for (std::size_t piece : {1, 15, 16, 17, 64, 6000}) {
+      ConsoleReset();
+      if (narrow) ConsoleSetWindow(7, 3, 29, 11);
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i % 500 == 0) ConsoleSetAttr(static_cast<uint8_t>(i / 500 + 1));
+        ConsoleWriteChar(static_cast<uint8_t>(text[i]));
+      }
+      const std::string by_byte = ScreenState();
+      ConsoleReset();
+      if (narrow) ConsoleSetWindow(7, 3, 29, 11);
+      for (std::size_t i = 0; i < text.size();) {
+        // The attribute changes where it did above: a piece ends there too.
+        if (i % 500 == 0) ConsoleSetAttr(static_cast<uint8_t>(i / 500 + 1));
+        const std::size_t end = std::min({text.size(), i + piece, (i / 500 + 1) * 500});
+        ConsoleWrite(std::string_view(text).substr(i, end - i));
+        i = end;
+      }
+      EXPECT_EQ(ScreenState(), by_byte) << "pieces of " << piece << (narrow ? ", narrow" : "");
+    }
+  }
 }
 
 TEST_F(ConsoleModel, ScrollingAtTheBottomMovesTheScreenUp) {
