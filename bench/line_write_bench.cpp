@@ -2,7 +2,9 @@
 // way the door kit writes it (a character or a colour sequence per call) goes
 // out through a socket pair drained by a thread. The counter BytesPerWrite is
 // the average number of bytes per write system call; the aim is a whole screen
-// (2 KB or more) per call.
+// (2 KB or more) per call. The second run sends the same text to a UTF-8
+// caller (/U), whose line translates every byte; its time against the first
+// run of the same process is the cost of the translation.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -28,6 +30,18 @@ std::vector<std::string> TextPieces() {
   return pieces;
 }
 
+// 200 lines of box rules and shaded blocks, a character per call as the kit writes them.
+std::vector<std::string> BoxPieces() {
+  std::vector<std::string> pieces;
+  for (int line = 0; line < 200; ++line) {
+    pieces.push_back("\x1b[1;30m");
+    for (int col = 0; col < 79; ++col) pieces.push_back(std::string(1, col % 2 ? '\xC4' : '\xB1'));
+    pieces.push_back("\r\n");
+  }
+  return pieces;
+}
+
+// range(0): 0 CP437 text, 1 box glyphs; range(1): 1 for a UTF-8 caller.
 void BM_LineWriteScreenfuls(benchmark::State& state) {
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
@@ -40,7 +54,8 @@ void BM_LineWriteScreenfuls(benchmark::State& state) {
     }
   });
   plat::LineAttach(fds[0], fds[0]);
-  const std::vector<std::string> pieces = TextPieces();
+  if (state.range(1) == 1) plat::LineUseUtf8(false);
+  const std::vector<std::string> pieces = state.range(0) == 1 ? BoxPieces() : TextPieces();
   std::size_t text_bytes = 0;
   for (const auto& p : pieces) text_bytes += p.size();
 
@@ -63,7 +78,12 @@ void BM_LineWriteScreenfuls(benchmark::State& state) {
   drain.join();
   close(fds[1]);
 }
-BENCHMARK(BM_LineWriteScreenfuls);
+BENCHMARK(BM_LineWriteScreenfuls)
+    ->ArgNames({"boxes", "utf8"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1});
 
 }  // namespace
 
