@@ -35,6 +35,7 @@
 #include "state/news_config.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
+#include "support/socket_pair.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/percent_codes.h"
 
@@ -151,9 +152,6 @@ class ReadingTest : public ::testing::Test {
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
     ResetProgramState();
-    ResetNewsItem();
-    ResetReaderProgress();
-    ResetItemRenderer();
     CommandLine = arguments;
     ModeWord = arguments.empty() ? "" : arguments[0];
     StartFolder = path_;
@@ -180,14 +178,8 @@ class ReadingTest : public ::testing::Test {
   void TearDown() override {
     far_.reset();
     if (plat::LineAttached()) plat::LineDetach();
-    for (int& fd : fds_) {
-      if (fd >= 0) close(fd);
-      fd = -1;
-    }
-    ResetNewsDatabase();
+    pair_.reset();
     ResetProgramState();
-    ResetItemRenderer();
-    ResetReaderProgress();
     std::filesystem::current_path(old_);
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
@@ -237,9 +229,9 @@ class ReadingTest : public ::testing::Test {
 
   // A remote caller in plain-text emulation on a socket pair; last call 06/15/95.
   void OpenKit() {
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_), 0);
+    pair_ = std::make_unique<SocketPair>();
     plat::ResetSignalState();
-    plat::LineAttach(fds_[0], fds_[0]);
+    plat::LineAttach(pair_->Near(), pair_->Near());
     KitOpen(1, 38400, 38400, "John Smith", "The Tester", 3600, 0, 0);
     DoorState.UserNumber = 2;
     DoorState.SecurityLevel = 50;
@@ -248,7 +240,7 @@ class ReadingTest : public ::testing::Test {
     DoorState.Node = 3;
     DoorState.LastCallDate = "06/15/95";
     DoorState.InactivitySeconds = 5;
-    far_ = std::make_unique<FarEnd>(fds_[1]);
+    far_ = std::make_unique<FarEnd>(pair_->Far());
   }
 
   // Runs body with the far end answering; returns the exit code of the run's
@@ -277,7 +269,7 @@ class ReadingTest : public ::testing::Test {
   std::filesystem::path old_;
   bool had_scale_ = false;
   std::string old_scale_;
-  int fds_[2] = {-1, -1};
+  std::unique_ptr<SocketPair> pair_;  // a fresh pair for each prepared run
   std::unique_ptr<FarEnd> far_;
 };
 
