@@ -38,6 +38,8 @@ constexpr std::size_t kExportBlock = 64 * 1024;
 constexpr char kEnter = '\r';
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
+  // Most lines differ from every line code in their first character.
+  if (!prefix.empty() && (text.empty() || text[0] != prefix[0])) return false;
   return text.substr(0, prefix.size()) == prefix;
 }
 
@@ -267,7 +269,12 @@ void ResetItemRenderer() { ItemRenderer = ItemRendererRecord{}; }
 
 void LoadItemLines(std::vector<std::string> lines) {
   ItemRendererRecord& r = ItemRenderer;
-  r.Lines[0] = Format("|%02d|16", NewsConfig.EditorColor);  // colour 3 gives |03|16
+  // Colour 3 gives |03|16 (two digits at least, as "%02d" writes them).
+  const int colour = NewsConfig.EditorColor;
+  std::string first = colour < 10 ? "|0" : "|";
+  first += std::to_string(colour);
+  first += "|16";
+  r.Lines[0] = std::move(first);
   const std::size_t count = std::min<std::size_t>(lines.size(), kMaxLines);
   for (std::size_t slot = 1; slot <= static_cast<std::size_t>(kMaxLines); ++slot) {
     if (slot <= count) {

@@ -70,9 +70,8 @@ std::string ExpandHeaderCodes(std::string_view text) {
   std::string out = CutTo(text, kMaxText);
   out += ' ';
   std::string value;
-  for (std::size_t i = 0; i < out.size();) {
-    if (out[i] != '@' || i + 2 >= out.size() ||
-        !HeaderCodeValue(std::string_view(out).substr(i + 1, 2), value)) {
+  for (std::size_t i = out.find('@'); i < out.size(); i = out.find('@', i)) {
+    if (i + 2 >= out.size() || !HeaderCodeValue(std::string_view(out).substr(i + 1, 2), value)) {
       ++i;
       continue;
     }

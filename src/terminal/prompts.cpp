@@ -34,14 +34,27 @@ void WipePromptLine() {
   } else {
     plat::ConsoleClearToEndOfLine();
   }
+  // From a column past the window's left edge and inside the window each
+  // "\b \b" moves the cursor one column left, so the steps down to column 1
+  // go out as one piece; anywhere else one step at a time.
+  static const std::string kSteps = Repeat("\b \b", plat::kScreenColumns);
   int steps = 0;
-  do {
+  for (;;) {
+    const int column = plat::ConsoleCursorColumn();
+    int left, top, right, bottom;
+    plat::ConsoleGetWindow(left, top, right, bottom);
+    const int count = column > left && column <= right
+                          ? std::min(column - left, plat::kScreenColumns - steps)
+                          : 1;
+    const std::string_view piece(kSteps.data(), static_cast<std::size_t>(count) * 3);
     if (through_kit) {
-      KitWrite("\b \b");
+      KitWrite(piece);
     } else {
-      plat::ConsoleWrite("\b \b");
+      plat::ConsoleWrite(piece);
     }
-  } while (plat::ConsoleWhereX() > 1 && ++steps < plat::kScreenColumns);
+    steps += count;
+    if (plat::ConsoleWhereX() <= 1 || steps >= plat::kScreenColumns) break;
+  }
 }
 
 // The colour in force before the prompt, through the kit when it is open.

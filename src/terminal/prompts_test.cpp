@@ -313,6 +313,25 @@ TEST_F(SocketKit, TheCallerSeesThePromptThenItsWipe) {
   EXPECT_EQ(DoorState.LineCount, 2);
 }
 
+TEST_F(SocketKit, TheWipeStepsBackToColumnOneOrTakesOneStepAfterAWrap) {
+  DoorState.PageLength = 24;
+  // Prompt length, then the steps: one per character left of the cursor; a
+  // prompt that filled the row wrapped, and from column 1 one step is taken.
+  const std::pair<std::size_t, std::size_t> cases[] = {{79, 79}, {80, 1}, {100, 20}};
+  for (const auto& [length, steps] : cases) {
+    StringRecord.PausePrompt = std::string(length, 'm');
+    DoorState.LineCount = 24;
+    Type("x");
+    PagePause("1");
+    const std::string sent = ReadFar();
+    const std::size_t clear = sent.find("\x1b[K");
+    ASSERT_NE(clear, std::string::npos) << sent;
+    EXPECT_EQ(Count(sent.substr(clear), "\b \b"), steps) << "a prompt of " << length;
+    EXPECT_EQ(sent.size() - clear, 3 + 3 * steps) << "nothing but the steps after the clear";
+    EXPECT_EQ(plat::ConsoleWhereX(), 1);
+  }
+}
+
 TEST_F(SocketKit, AQuestionAnsweredByTheCaller) {
   Type("q\r");
   EXPECT_FALSE(AskYesNo("|07Abort? |08[No]: |15", false, 1, 0));
