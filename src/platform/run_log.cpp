@@ -58,7 +58,11 @@ std::string LogTimeStamp(std::time_t when) {
 }
 
 void WriteRunLogLine(std::time_t when, std::string_view cp437_text) {
-  if (!RunLog.Enabled || StderrIsCallerLine()) return;
+  // Once stderr has been the caller's line it stays so: the end line comes after
+  // the line is let go (a hang-up), and must not reach the caller either.
+  if (!RunLog.Enabled) return;
+  RunLog.StderrOnLine = RunLog.StderrOnLine || StderrIsCallerLine();
+  if (RunLog.StderrOnLine) return;
   std::string text(cp437_text);
   for (char& c : text) {
     const auto b = static_cast<unsigned char>(c);

@@ -19,6 +19,7 @@ struct RunLogRecord {
   std::time_t StartTime = 0;  // when the run began, for its start line
   std::string EndingReason;   // why the run ends, as the first site that knew noted it
   std::string HeldErrorLine;  // an error line that came before the start line
+  bool StderrOnLine = false;  // stderr was found to be the caller's line: never written to
 };
 
 extern RunLogRecord RunLog;
