@@ -39,8 +39,6 @@ exceptions=(
   "src/newsdb/news_swap.cpp:unistd.h"
   "src/newsdb/pack.cpp:fcntl.h"
   "src/newsdb/pack.cpp:unistd.h"
-  "src/terminal/doorkit/door_state.cpp:sys/utsname.h"
-  "src/terminal/doorkit/door_sys.cpp:cstdio"
 )
 
 rank_of() {

@@ -148,20 +148,13 @@ bool WriteWholeFile(std::string_view dos_name, std::string_view data) {
   const std::string path = ResolvePath(dos_name);
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      close(fd);
-      errno = err;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+  if (!WriteAll(fd, data)) {
+    const int err = errno;
+    close(fd);
+    errno = err;
+    return false;
   }
-  if (close(fd) != 0) return false;
-  return true;
+  return close(fd) == 0;
 }
 
 bool RemoveFile(std::string_view dos_name) { return unlink(ResolvePath(dos_name).c_str()) == 0; }

@@ -1,7 +1,6 @@
 #include "terminal/doorkit/door_state.h"
 
-#include <sys/utsname.h>
-
+#include "platform/system_info.h"
 #include "terminal/text.h"
 
 DoorStateRecord DoorState;
@@ -12,10 +11,6 @@ std::string PrintableKeys() {
   return keys;
 }
 
-std::string KernelEnvironment() {
-  utsname names{};
-  const std::string release = uname(&names) == 0 ? names.release : "";
-  return CutTo("Linux v" + release, 15);
-}
+std::string KernelEnvironment() { return CutTo("Linux v" + plat::KernelRelease(), 15); }
 
 void ResetDoorState() { DoorState = DoorStateRecord{}; }

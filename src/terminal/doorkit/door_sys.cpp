@@ -6,7 +6,6 @@
 // except the speed: only a speed that reads as 0 makes a local session.
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -159,11 +158,7 @@ void WriteLines(const std::string& folder, const char* name,
   const std::string path = plat::ResolvePath(InFolder(folder, name));
   std::string text;
   for (const auto& l : lines) text += l + "\r\n";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) FatalIoError(errno, name);
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const int write_error = errno;
-  if (std::fclose(file) != 0 || !written) FatalIoError(written ? errno : write_error, name);
+  if (!plat::WriteWholeFile(path, text)) FatalIoError(errno, name);
 }
 
 }  // namespace
