@@ -2,6 +2,7 @@
 // Descriptors stay blocking as inherited; every wait goes through poll.
 #include "platform/caller_line.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -67,6 +68,7 @@ void SetRaw() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(Line.InFd, TCSADRAIN, &raw);
+  SetStopModes(1, Line.InFd, &Line.Original, &raw);
 }
 
 bool InputWaiting() { return Line.InputPos < Line.Input.size(); }
@@ -300,6 +302,14 @@ void LineDiscardInput() {
 
 bool LineCarrier() { return !Lost(); }
 
+bool LineCarrierNow() {
+  if (Lost()) return false;
+  pollfd p{Line.InFd, static_cast<short>(POLLIN | POLLRDHUP), 0};
+  if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0)
+    MarkLost();
+  return !Line.CarrierLost;
+}
+
 void LineSetDtr(bool raised) {
   if (!raised) return LineHangUp();
   if (Line.Attached && Line.Kind == LineKind::Tty) {
@@ -325,6 +335,7 @@ void LineRestore() {
   if (!Line.Attached) return;
   LineFlush();
   if (Line.TtySaved) tcsetattr(Line.InFd, TCSADRAIN, &Line.Original);
+  SetStopModes(1, -1, nullptr, nullptr);
 }
 
 void LineResumeRaw() {

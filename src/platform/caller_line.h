@@ -10,6 +10,8 @@
 // -2 and writes are dropped. Descriptors are never made non-blocking.
 #pragma once
 
+#include <termios.h>
+
 #include <string_view>
 
 namespace plat {
@@ -42,6 +44,9 @@ bool LineByteWaiting();
 void LineLookAgain();
 void LineDiscardInput();
 bool LineCarrier();
+// Carrier as the line shows it now, without reading a byte: a hang-up (peer
+// closed, POLLHUP/POLLRDHUP/POLLERR) is noticed even while input waits unread.
+bool LineCarrierNow();
 void LineSetDtr(bool raised);  // lowering DTR hangs up (LineHangUp)
 // Flushes, then DTR down on a tty (errors ignored: a pty has none), shutdown on
 // a socket; carrier counts as lost from then on.
@@ -56,9 +61,17 @@ int LineOutputFd();
 unsigned long LineBytesWritten();
 unsigned long LineWriteCalls();
 
-// Installs SIGHUP/SIGTERM handlers that mark carrier lost, and ignores SIGPIPE.
+// Installs the handlers: SIGHUP, SIGTERM, SIGINT and SIGQUIT mark carrier lost
+// (the run ends as on a hang-up, the terminal restored); SIGTSTP gives the
+// terminals their own modes back before the program stops, SIGCONT puts raw
+// mode back; SIGPIPE and SIGXFSZ are ignored (a write then fails with EPIPE or
+// EFBIG and is reported as every failed write is).
 void InstallSignalHandlers();
 bool SignalReceived();
+int LastSignal();  // the signal that ended the run (SIGHUP, SIGTERM, ...), 0 when none
+// The terminal modes the stop and continue handlers switch between: slot 0 is
+// the local keyboard, slot 1 the caller's tty. raw nullptr forgets the slot.
+void SetStopModes(int slot, int fd, const termios* original, const termios* raw);
 void ResetSignalState();  // forget a received signal (tests)
 
 // What an inherited descriptor is (fstat): not open, a socket, a terminal (a

@@ -3,15 +3,19 @@
 #include "platform/child.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 
 #include "platform/caller_line.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/wait.h"
 
 namespace plat {
 
@@ -32,6 +36,8 @@ std::vector<std::string> SplitAtBlanks(const std::string& command_line) {
 
 namespace {
 
+constexpr int64_t kChildGraceMs = 3000;  // a child told to end gets this long before SIGKILL
+
 // In the child after fork: default signal handling, then exec. On failure the
 // errno goes through the pipe and the child ends with 127.
 [[noreturn]] void ExecChild(const std::string& path, const std::vector<std::string>& argv_text,
@@ -39,9 +45,8 @@ namespace {
   // The caller's line becomes the child's stdin/stdout (it already is in a door run).
   if (in_fd > 0) dup2(in_fd, 0);
   if (out_fd > 1) dup2(out_fd, 1);
-  std::signal(SIGPIPE, SIG_DFL);
-  std::signal(SIGHUP, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
+  for (int number : {SIGPIPE, SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGXFSZ, SIGTSTP, SIGCONT})
+    std::signal(number, SIG_DFL);
   std::vector<char*> argv;
   for (const auto& a : argv_text) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -51,11 +56,40 @@ namespace {
   _exit(127);
 }
 
+// Waits for the child. A signal that ends the run (hang-up, termination) is
+// passed to the child, which gets kChildGraceMs to end before SIGKILL ends it.
+// The wait polls a pidfd (or naps) together with the signal pipe, so a signal
+// that comes just before the wait is not missed.
 int WaitForChild(pid_t pid) {
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+  bool passed_on = false;
+  int64_t passed_at = 0;
+  for (;;) {
+    const pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == pid) break;
+    if (got < 0 && errno != EINTR) {
+      if (pidfd >= 0) close(pidfd);
+      return -1;
+    }
+    if (SignalReceived()) {
+      if (!passed_on) {
+        kill(pid, LastSignal() != 0 ? LastSignal() : SIGTERM);
+        passed_on = true;
+        passed_at = MonotonicMs();
+      } else if (MonotonicMs() - passed_at >= kChildGraceMs) {
+        kill(pid, SIGKILL);
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        break;
+      }
+      timespec nap{0, 10 * 1000000L};
+      nanosleep(&nap, nullptr);
+    } else {
+      WaitReadable(pidfd, pidfd >= 0 ? -1 : 50);
+    }
   }
+  if (pidfd >= 0) close(pidfd);
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
@@ -79,6 +113,14 @@ int RunChild(const std::string& program, const std::vector<std::string>& args) {
   ConsoleFlush();
   LineRestore();
   ConsoleSuspendTerminal();
+  // As system() does: while the child runs, Ctrl-C and Ctrl-Backslash at the terminal
+  // are the child's; the run goes on (the child gets them back by default).
+  struct sigaction ignore {
+  }, saved_int{}, saved_quit{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &saved_int);
+  sigaction(SIGQUIT, &ignore, &saved_quit);
   const pid_t pid = fork();
   if (pid == 0) {
     close(report[0]);
@@ -96,6 +138,8 @@ int RunChild(const std::string& program, const std::vector<std::string>& args) {
     result = got == static_cast<ssize_t>(sizeof err) ? -1 : status;
   }
   close(report[0]);
+  sigaction(SIGINT, &saved_int, nullptr);
+  sigaction(SIGQUIT, &saved_quit, nullptr);
   LineResumeRaw();
   ConsoleResumeTerminal();
   if (chdir(folder.c_str()) != 0) {

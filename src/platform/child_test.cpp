@@ -7,10 +7,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/caller_line.h"
 #include "platform/files.h"
@@ -39,6 +42,34 @@ TEST(RunChild, ReturnsTheExitStatus) {
   EXPECT_EQ(RunChild("/bin/true", {}), 0);
   EXPECT_EQ(RunChild("/bin/false", {}), 1);
   EXPECT_EQ(RunChild("true", {}), 0);  // a bare name goes through PATH
+}
+
+// A hang-up or termination while a transfer program runs is passed on to it: a
+// child that ends on it ends at once; one that ignores it is ended after the
+// grace time. Either way the wait is bounded (the children would run 30 s).
+TEST(RunChild, ASignalThatEndsTheRunIsPassedToTheChild) {
+  struct Case {
+    const char* what;
+    std::string script;
+    int status;
+  } cases[] = {
+      {"ends on SIGTERM", "trap 'exit 7' TERM; sleep 30 & wait", 7},
+      {"ignores SIGTERM", "trap '' TERM; sleep 30", 128 + SIGKILL},
+  };
+  InstallSignalHandlers();
+  for (const auto& c : cases) {
+    ResetSignalState();
+    std::thread terminator([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      kill(getpid(), SIGTERM);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunChild("/bin/sh", {"-c", c.script}), c.status) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.what;
+    terminator.join();
+    EXPECT_EQ(LastSignal(), SIGTERM);
+    ResetSignalState();
+  }
 }
 
 TEST(RunChild, AProgramThatCannotStartGivesMinusOne) {

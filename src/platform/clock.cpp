@@ -13,14 +13,33 @@
 
 namespace plat {
 
+namespace {
+constexpr int64_t kWatchSliceMs = 100;
+void (*wait_watch)() = nullptr;
+}  // namespace
+
+void SetWaitWatch(void (*watch)()) { wait_watch = watch; }
+
 void Delay(int milliseconds) {
   LineFlush();
   ConsoleFlush();
   LineLookAgain();  // after a wait, a key that came meanwhile is seen at the next ask
+  if (wait_watch != nullptr) wait_watch();
   const double scaled = milliseconds * DelayScale();
   if (scaled < 1) return;
-  // One wait; a signal (hang-up, termination) cuts it short and the next read reports it.
-  WaitReadable(-1, scaled > 2e9 ? 2000000000 : static_cast<int>(scaled));
+  const int64_t total = static_cast<int64_t>(scaled > 9e15 ? 9e15 : scaled);
+  const int64_t start = MonotonicMs();
+  for (;;) {
+    const int64_t left = total - (MonotonicMs() - start);
+    if (left <= 0) return;
+    // Slices, with the watch between them: a hang-up or the end of the caller's
+    // time ends the run at once. A signal cuts the wait short; the watch (or,
+    // without one, the next read) reports it.
+    const int slice = static_cast<int>(left < kWatchSliceMs ? left : kWatchSliceMs);
+    const bool signalled = WaitReadable(-1, slice) == WaitResult::Signal;
+    if (wait_watch != nullptr) wait_watch();
+    if (signalled) return;
+  }
 }
 
 double DelayScale() {

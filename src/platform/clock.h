@@ -8,7 +8,12 @@ namespace plat {
 
 // Flushes the caller's line and the console, then waits milliseconds times
 // DelayScale(). A hang-up or termination signal ends the wait early.
+// Between slices of at most 100 ms it calls the wait watch (SetWaitWatch), which
+// may end the run: a hang-up or the end of the caller's time is seen at once.
 void Delay(int milliseconds);
+// The routine every Delay calls between its slices (and once for a delay of no
+// time); the door kit installs its carrier and time watch here. nullptr: none.
+void SetWaitWatch(void (*watch)());
 // Test aid: the environment variable BELLCAST_DELAY_SCALE (a decimal number,
 // default 1) scales every wait; 0 means no waiting at all. Tests set it so that
 // reading pauses and ;DELAY lines take no real time.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/caller_line.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/console_state.h"
@@ -144,11 +145,13 @@ void ConsoleResumeTerminal() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  SetStopModes(0, STDIN_FILENO, &KeyboardTerminal.Original, &raw);
 }
 
 void ConsoleSuspendTerminal() {
   ConsoleFinishDrawing();
   if (KeyboardTerminal.Saved) tcsetattr(STDIN_FILENO, TCSADRAIN, &KeyboardTerminal.Original);
+  SetStopModes(0, -1, nullptr, nullptr);
 }
 
 void ConsoleRestoreTerminal() {

@@ -1,7 +1,10 @@
-// SIGHUP and SIGTERM mark carrier lost; their handlers only set a flag and wake
-// the wait through a pipe of our own (non-blocking, close-on-exec). SIGPIPE is ignored.
+// SIGHUP, SIGTERM, SIGINT and SIGQUIT mark carrier lost; their handlers only set
+// a flag and wake the wait through a pipe of our own (non-blocking,
+// close-on-exec). SIGTSTP and SIGCONT switch the terminals' modes; SIGPIPE and
+// SIGXFSZ are ignored.
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,10 +19,20 @@ namespace plat {
 namespace {
 
 volatile sig_atomic_t signal_seen = 0;
+volatile sig_atomic_t last_signal = 0;
 int wake_pipe[2] = {-1, -1};
 
-void OnSignal(int) {
+struct StopModeSlot {
+  volatile sig_atomic_t Active = 0;
+  int Fd = -1;
+  termios Original{};
+  termios Raw{};
+};
+StopModeSlot stop_modes[2];
+
+void OnSignal(int number) {
   signal_seen = 1;
+  last_signal = number;
   if (wake_pipe[1] >= 0) {
     const int saved = errno;
     const char byte = 1;
@@ -59,7 +72,37 @@ WaitResult Wait(int fd, short events, int timeout_ms) {
   }
 }
 
+// Ctrl-Z at the sysop's shell, or a job-control stop: the terminals get their own
+// modes back, then the program stops; SIGCONT (OnContinue) takes raw mode again.
+void OnStop(int) {
+  const int saved = errno;
+  for (const StopModeSlot& slot : stop_modes)
+    if (slot.Active) tcsetattr(slot.Fd, TCSANOW, &slot.Original);
+  kill(getpid(), SIGSTOP);
+  errno = saved;
+}
+
+void OnContinue(int) {
+  const int saved = errno;
+  for (const StopModeSlot& slot : stop_modes)
+    if (slot.Active) tcsetattr(slot.Fd, TCSANOW, &slot.Raw);
+  errno = saved;
+}
+
 }  // namespace
+
+void SetStopModes(int slot, int fd, const termios* original, const termios* raw) {
+  if (slot < 0 || slot > 1) return;
+  StopModeSlot& s = stop_modes[slot];
+  s.Active = 0;
+  if (raw == nullptr || original == nullptr) return;
+  s.Fd = fd;
+  s.Original = *original;
+  s.Raw = *raw;
+  s.Active = 1;
+}
+
+int LastSignal() { return last_signal; }
 
 void InstallSignalHandlers() {
   if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -69,15 +112,24 @@ void InstallSignalHandlers() {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns EINTR
-  sigaction(SIGHUP, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (int number : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaction(number, &action, nullptr);
+  struct sigaction stop {};
+  stop.sa_handler = OnStop;
+  sigemptyset(&stop.sa_mask);
+  stop.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &stop, nullptr);
+  struct sigaction cont = stop;
+  cont.sa_handler = OnContinue;
+  sigaction(SIGCONT, &cont, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool SignalReceived() { return signal_seen != 0; }
 
 void ResetSignalState() {
   signal_seen = 0;
+  last_signal = 0;
   if (wake_pipe[0] >= 0) {
     char buf[16];
     while (read(wake_pipe[0], buf, sizeof buf) > 0) {

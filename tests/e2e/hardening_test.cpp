@@ -2,12 +2,17 @@
 // and display files that are FIFOs or devices. Each run must end by itself, in
 // bounded time and memory, the way the documents say a missing file ends.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/e2e_harness.h"
@@ -95,6 +100,97 @@ TEST_F(HardeningTest, AFloodingCallerIsEndedByTheTimeLimitInBoundedMemory) {
         static_cast<int>(std::chrono::duration_cast<Ms>(Clock::now() - started).count()));
     EXPECT_GT(sent, chunk.size());  // the flood did reach the program
   }
+}
+
+// The state letter of /proc/PID/stat ('T' stopped, 'S' sleeping, ...), or 0.
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t paren = line.rfind(')');
+  return paren == std::string::npos || paren + 2 >= line.size() ? 0 : line[paren + 2];
+}
+
+// Waits (up to five seconds) until the condition holds.
+template <typename F>
+bool Eventually(F condition) {
+  const auto until = Clock::now() + std::chrono::seconds(5);
+  while (Clock::now() < until) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(Ms{20});
+  }
+  return condition();
+}
+
+bool Cooked(const termios& mode) { return (mode.c_lflag & ICANON) != 0; }
+
+// A local run at the sysop's terminal: SIGINT and SIGQUIT end it as SIGTERM does,
+// the terminal in its own mode again; SIGTSTP gives the terminal back before the
+// program stops, and SIGCONT takes raw mode again.
+TEST_F(HardeningTest, SignalsAtTheSysopsTerminalLeaveItUsable) {
+  for (int number : {SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(number);
+    RunOptions o;
+    o.args = {"READ", "/N", "/#:1"};
+    o.cwd = board_.Path();
+    Session run(o);
+    ASSERT_TRUE(run.WaitForText("Press any key"));
+    ASSERT_TRUE(run.WaitForQuiet());
+    termios mode{};
+    ASSERT_TRUE(run.CurrentMode(&mode));
+    EXPECT_FALSE(Cooked(mode));
+    kill(run.Pid(), number);
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.ExitCode(), 0);
+    ASSERT_TRUE(run.CurrentMode(&mode));
+    EXPECT_EQ(mode.c_lflag, run.InitialMode().c_lflag);
+    EXPECT_EQ(mode.c_iflag, run.InitialMode().c_iflag);
+  }
+  RunOptions o;
+  o.args = {"READ", "/N", "/#:1"};
+  o.cwd = board_.Path();
+  Session run(o);
+  ASSERT_TRUE(run.WaitForText("Press any key"));
+  ASSERT_TRUE(run.WaitForQuiet());
+  kill(run.Pid(), SIGTSTP);
+  EXPECT_TRUE(Eventually([&] { return ProcessState(run.Pid()) == 'T'; }));
+  termios mode{};
+  ASSERT_TRUE(run.CurrentMode(&mode));
+  EXPECT_EQ(mode.c_lflag, run.InitialMode().c_lflag);
+  kill(run.Pid(), SIGCONT);
+  EXPECT_TRUE(Eventually([&] { return run.CurrentMode(&mode) && !Cooked(mode); }));
+  kill(run.Pid(), SIGTERM);
+  ASSERT_TRUE(run.WaitForExit());
+  ASSERT_TRUE(run.CurrentMode(&mode));
+  EXPECT_EQ(mode.c_lflag, run.InitialMode().c_lflag);
+}
+
+// A file-size limit (ulimit -f) is a full disk to ADD: the write fails with
+// EFBIG and the run ends with its error line and that number, not killed by SIGXFSZ.
+TEST_F(HardeningTest, AFileSizeLimitEndsAddWithItsErrorLine) {
+  std::string big;
+  while (big.size() < 8192) big += std::string(70, 'b') + "\r\n";
+  board_.WriteFile("big.txt", big);
+  {
+    RunOptions o;
+    o.args = {"ADD", "big.txt"};
+    o.cwd = board_.Path();
+    o.channel = Channel::Pipe;
+    Session add(o);
+    ASSERT_TRUE(add.WaitForExit());
+    ASSERT_EQ(add.ExitCode(), 0) << add.Transcript();
+  }
+  const std::string index = board_.ReadFile("BELLCAST.IDX");
+  RunOptions o;
+  o.binary = "/bin/sh";
+  o.args = {"-c", "ulimit -f 4 && exec \"$0\" ADD item.txt", e2e::BinaryPath()};
+  o.cwd = board_.Path();
+  o.channel = Channel::Pipe;
+  Session add(o);
+  ASSERT_TRUE(add.WaitForExit());
+  EXPECT_EQ(add.ExitCode(), EFBIG) << add.Transcript();
+  EXPECT_NE(add.Stderr().find("Runtime error 27"), std::string::npos) << add.Transcript();
+  EXPECT_EQ(board_.ReadFile("BELLCAST.IDX"), index);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ void KitOpen(int32_t port, int32_t speed, int32_t /*locked_speed*/, const std::s
   DoorState.Kit.ClockMarkMs = plat::MonotonicMs();
   DoorState.Active = 1;
   DoorState.ErrorCode = kKitOk;
+  plat::SetWaitWatch(KitWatchWait);  // every delay watches carrier and time from now on
 }
 
 void KitReopen(uint8_t status_row) {

@@ -73,6 +73,9 @@ enum class LineEcho { Kit, Local, None };
 // KitReadLine's editing with the echo chosen; keys come through KitReadKey
 // (with the kit closed: its queue and the local keyboard).
 std::string ReadTypedLine(uint8_t max_length, bool upper_case, LineEcho echo);
+// The watch of every wait (plat::Delay calls it between its slices while the kit
+// is open): ends the run on a signal, a hang-up or the caller's time used up.
+void KitWatchWait();
 bool KitKeyWaiting();                      // a key is waiting anywhere, not taken
 void KitFlushInput();                      // drops every waiting key, stuffed ones included
 void KitStuffKeys(std::string_view keys);  // KitReadKey returns these next

@@ -111,6 +111,18 @@ void Nap() {
 
 }  // namespace
 
+void KitWatchWait() {
+  // Only while the kit is open: a wait during the closing lines must not end the run again.
+  if (DoorState.Active == 0) return;
+  if (plat::SignalReceived()) EndBecause("hang-up signal (SIGHUP or SIGTERM)");
+  if (KitHasLine() && !plat::LineCarrierNow()) EndBecause("carrier lost");
+  KitCountTime();
+  if (DoorState.Kit.ClockRunning && DoorState.SecondsLeft <= 0) {
+    plat::NoteEndingReason("time used up");
+    EndWithNotice("Your time for this call is used up. Returning you to the board...");
+  }
+}
+
 char KitReadKey() {
   KitFlushOutput();
   const int64_t waiting_since = plat::MonotonicMs();

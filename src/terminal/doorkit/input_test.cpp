@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "platform/clock.h"
@@ -194,6 +195,50 @@ TEST_F(KitInput, KeysWaitingDoNotHideACarrierLoss) {
               for (int i = 0; i < 10; ++i) KitReadKey();
             }),
             0);
+}
+
+// Every wait of the program (a ;DELAY countdown, the reading pause) watches
+// carrier and time as KitReadKey does: a caller who hangs up, or whose time runs
+// out, ends the run at once, not when the wait is over (30 s here).
+class KitWait : public KitFixture {
+ protected:
+  void SetUp() override {
+    KitFixture::SetUp();
+    const char* old = std::getenv("BELLCAST_DELAY_SCALE");
+    had_scale_ = old != nullptr;
+    if (had_scale_) scale_ = old;
+    setenv("BELLCAST_DELAY_SCALE", "1", 1);
+    OpenRemote(1);
+  }
+  void TearDown() override {
+    if (had_scale_) {
+      setenv("BELLCAST_DELAY_SCALE", scale_.c_str(), 1);
+    } else {
+      unsetenv("BELLCAST_DELAY_SCALE");
+    }
+    KitFixture::TearDown();
+  }
+  // The exit code of a 30-second wait that must end the run, and checks it ended soon.
+  int LongWait() {
+    const int64_t start = plat::MonotonicMs();
+    const int code = EndingOf([] { plat::Delay(30000); });
+    EXPECT_LT(plat::MonotonicMs() - start, 10000);
+    return code;
+  }
+  bool had_scale_ = false;
+  std::string scale_;
+};
+
+TEST_F(KitWait, AHangUpEndsTheWait) {
+  HangUpPeer();
+  EXPECT_EQ(LongWait(), 0);
+}
+
+TEST_F(KitWait, TheTimeUsedUpEndsTheWaitWithTheNotice) {
+  DoorState.SecondsLeft = 1;
+  DoorState.Kit.ClockMarkMs -= 2000;
+  EXPECT_EQ(LongWait(), 0);
+  EXPECT_NE(Sent().find("time for this call is used up"), std::string::npos);
 }
 
 }  // namespace
