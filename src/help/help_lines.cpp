@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/cp437.h"
 #include "terminal/pipe_output.h"
 #include "terminal/text.h"
 
@@ -19,7 +20,7 @@ void ShowHelpLines(std::span<const HelpLine> lines) {
 std::string HelpLinesText(std::span<const HelpLine> lines) {
   std::string out;
   for (const HelpLine& line : lines) {
-    std::string text(static_cast<std::size_t>(line.RuleLength), '\xC4');
+    std::string text = Repeat("─"_cp, static_cast<std::size_t>(line.RuleLength));
     text += StripColorCodes(line.Text);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     out += text;
