@@ -15,7 +15,7 @@ namespace {
 
 void ErrorLineToStderr(const std::string& line) {
   if (plat::StderrIsCallerLine()) return;
-  if (plat::HoldErrorLine(line)) return;  // written after the run's start line
+  if (plat::HoldStderrLine(line)) return;  // written after the run's start line
   std::string_view rest = line;
   while (!rest.empty()) {
     const ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());

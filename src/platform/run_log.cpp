@@ -37,16 +37,17 @@ void WriteStderr(std::string_view rest) {
 }
 }  // namespace
 
-bool HoldErrorLine(std::string_view line) {
+bool HoldStderrLine(std::string_view line) {
   if (!RunLog.Enabled || RunLog.StartWritten) return false;
-  RunLog.HeldErrorLine = line;
+  RunLog.HeldStderrLines += line;
   return true;
 }
 
-void WriteHeldErrorLine() {
-  if (RunLog.HeldErrorLine.empty()) return;
-  WriteStderr(RunLog.HeldErrorLine);
-  RunLog.HeldErrorLine.clear();
+void WriteHeldStderrLines() {
+  if (RunLog.HeldStderrLines.empty()) return;
+  const std::string lines = std::move(RunLog.HeldStderrLines);
+  RunLog.HeldStderrLines.clear();
+  if (!RunLog.StderrOnLine && !StderrIsCallerLine()) WriteStderr(lines);
 }
 
 std::string LogTimeStamp(std::time_t when) {

@@ -14,12 +14,12 @@
 namespace plat {
 
 struct RunLogRecord {
-  bool Enabled = false;       // main enables it; tests that look at it do so themselves
-  bool StartWritten = false;  // the start line is out (it is written once)
-  std::time_t StartTime = 0;  // when the run began, for its start line
-  std::string EndingReason;   // why the run ends, as the first site that knew noted it
-  std::string HeldErrorLine;  // an error line that came before the start line
-  bool StderrOnLine = false;  // stderr was found to be the caller's line: never written to
+  bool Enabled = false;         // main enables it; tests that look at it do so themselves
+  bool StartWritten = false;    // the start line is out (it is written once)
+  std::time_t StartTime = 0;    // when the run began, for its start line
+  std::string EndingReason;     // why the run ends, as the first site that knew noted it
+  std::string HeldStderrLines;  // stderr lines that came before the start line
+  bool StderrOnLine = false;    // stderr was found to be the caller's line: never written to
 };
 
 extern RunLogRecord RunLog;
@@ -32,12 +32,13 @@ void EnableRunLog();
 // A fatal error replaces whatever was noted (its exit code tells the same).
 void NoteEndingReason(std::string_view reason);
 void NoteFatalEnding(std::string_view reason);
-// A fatal error's own stderr line that comes before the run's start line waits
-// for it, so that the log reads start, error, end: true when the line is held
-// (the log is enabled and the start line is not out yet).
-bool HoldErrorLine(std::string_view line);
-// Writes the held error line, if any (after the start line).
-void WriteHeldErrorLine();
+// A stderr line of the program's own (a start-up note, sysop text, a fatal
+// error's line) that comes before the run's start line waits for it, so that
+// the log reads start, notes, end: true when the line (with its line end) is
+// held, that is while the log is enabled and the start line is not out yet.
+bool HoldStderrLine(std::string_view line);
+// Writes the held lines, if any, after the start line (never onto the caller's line).
+void WriteHeldStderrLines();
 // "2026-12-24 22:50:01": local time, as a board's own log writes it.
 std::string LogTimeStamp(std::time_t when);
 // Writes "<stamp> bellcast[<pid>]: <text>" and a line end to stderr in one write,

@@ -100,19 +100,27 @@ TEST_F(RunLogTest, StderrOnAHandedOverLineStaysSilentAfterTheLineIsGone) {
 }
 
 TEST_F(RunLogTest, AnErrorLineBeforeTheStartLineWaitsForIt) {
-  EXPECT_FALSE(HoldErrorLine("Runtime error 2: X\n"));  // no log: written at once by the caller
+  EXPECT_FALSE(HoldStderrLine("Runtime error 2: X\n"));  // no log: written at once by the caller
   EnableRunLog();
-  EXPECT_TRUE(HoldErrorLine("Runtime error 2: SCHEME.DAT: No such file or directory\n"));
+  EXPECT_TRUE(HoldStderrLine("Runtime error 2: SCHEME.DAT: No such file or directory\n"));
   EXPECT_EQ(Logged(), "");
   WriteRunLogLine(0, "node 1: HELP started");
   RunLog.StartWritten = true;
-  WriteHeldErrorLine();
-  WriteHeldErrorLine();  // once only
+  WriteHeldStderrLines();
+  WriteHeldStderrLines();  // once only
   const std::string logged = Logged();
   EXPECT_NE(logged.find("node 1: HELP started\nRuntime error 2: SCHEME.DAT"), std::string::npos)
       << logged;
   EXPECT_EQ(logged.find("Runtime error"), logged.rfind("Runtime error"));
-  EXPECT_FALSE(HoldErrorLine("later\n"));  // after the start line: written at once
+  // Several lines wait in their order.
+  ResetRunLog();
+  EnableRunLog();
+  EXPECT_TRUE(HoldStderrLine("Bellcast: first\n"));
+  EXPECT_TRUE(HoldStderrLine("Bellcast: second\n"));
+  RunLog.StartWritten = true;
+  WriteHeldStderrLines();
+  EXPECT_EQ(Logged(), "Bellcast: first\nBellcast: second\n");
+  EXPECT_FALSE(HoldStderrLine("later\n"));  // after the start line: written at once
 }
 
 TEST(RunLogReason, TheFirstNoteWinsAndAFatalErrorReplacesIt) {

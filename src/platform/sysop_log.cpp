@@ -8,6 +8,7 @@
 #include "platform/caller_line.h"
 #include "platform/console_state.h"
 #include "platform/cp437.h"
+#include "platform/run_log.h"
 
 namespace plat {
 
@@ -31,6 +32,7 @@ namespace {
 void WriteStderrLine(std::string_view plain_text_line) {
   std::string out = cp437::ToPlain(plain_text_line, LocaleIsUtf8());
   out.push_back('\n');
+  if (HoldStderrLine(out)) return;  // written after the run's start line
   std::string_view rest = out;
   while (!rest.empty()) {
     const ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());

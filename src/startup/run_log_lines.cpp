@@ -59,7 +59,7 @@ void LogRunStart() {
   if (plat::RunLog.StartWritten) return;
   plat::RunLog.StartWritten = true;
   plat::WriteRunLogLine(plat::RunLog.StartTime, RunStartText());
-  plat::WriteHeldErrorLine();
+  plat::WriteHeldStderrLines();
 }
 
 void LogRunEnd(int exit_code) {
