@@ -102,7 +102,11 @@ NewsConfigRecord DefaultNewsConfig() {
 
 void LoadConfiguration() {
   CloseConfigFile();
-  const int fd = OpenConfigForUpdate();
+  int fd = OpenConfigForUpdate();
+  // A file the door may read but not write is read, not replaced: the sysop
+  // made it so on purpose (SETUP cannot save it then; nothing else writes it).
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+    fd = plat::OpenRegularForReading(kConfigFileName);
   bool loaded = false;
   if (fd >= 0) {
     loaded = ReadConfigRecord(fd);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -164,6 +165,25 @@ TEST_F(ConfigFileTest, ExistingRecordIsLoadedAndBoardNameStripped) {
   // The file still holds the codes until a save.
   EXPECT_EQ(ReadBytes(Cfg())[2232], 13);
   EXPECT_EQ(RenegadeUser.Handle, "");  // USERS.DAT was not read
+}
+
+// A file the door may read but not write is read as it is, not replaced with
+// the defaults. (Root may write any file: the case is then skipped.)
+TEST_F(ConfigFileTest, AReadOnlyFileIsReadNotReplaced) {
+  NewsConfigRecord stored;
+  stored.TabSize = 9;
+  const NewsConfigBytes bytes = EncodeNewsConfig(stored);
+  WriteBytes(Cfg(), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  ASSERT_EQ(chmod(Cfg().c_str(), 0444), 0);
+  const int probe = open(Cfg().c_str(), O_RDWR);
+  if (probe >= 0) {
+    close(probe);
+    GTEST_SKIP() << "running as a user who may write any file";
+  }
+  ASSERT_EQ(Load(), -1);
+  EXPECT_EQ(NewsConfig.TabSize, 9);
+  EXPECT_EQ(ReadBytes(Cfg()).size(), bytes.size());
+  EXPECT_EQ(plat::ConsoleRowText(1).find("Creating new file"), std::string::npos);
 }
 
 TEST_F(ConfigFileTest, LongFileIsAcceptedAndSaveRewritesOnlyTheRecord) {

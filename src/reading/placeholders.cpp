@@ -26,9 +26,9 @@ bool HeaderCodeValue(std::string_view code, std::string& value) {
   } else if (code == "BD") {
     value = NumberToText(DoorState.Baud);
   } else if (code == "UN") {
-    value = ProperCase(RenegadeUser.RealName);
+    value = ProperCase(BlankControlBytes(RenegadeUser.RealName));
   } else if (code == "UH") {
-    value = ProperCase(RenegadeUser.Handle);
+    value = ProperCase(BlankControlBytes(RenegadeUser.Handle));
   } else {
     return false;
   }
@@ -37,12 +37,12 @@ bool HeaderCodeValue(std::string_view code, std::string& value) {
 
 // The caller's real name split at its first blank.
 std::string FirstName() {
-  const std::string name = ProperCase(RenegadeUser.RealName);
+  const std::string name = ProperCase(BlankControlBytes(RenegadeUser.RealName));
   return name.substr(0, name.find(' '));
 }
 
 std::string LastName() {
-  const std::string name = ProperCase(RenegadeUser.RealName);
+  const std::string name = ProperCase(BlankControlBytes(RenegadeUser.RealName));
   const std::size_t blank = name.find(' ');
   return blank == std::string::npos ? std::string() : name.substr(blank + 1);
 }
@@ -53,8 +53,8 @@ struct Placeholder {
 };
 
 const Placeholder kPlaceholders[] = {
-    {"[HANDLE]", [] { return ProperCase(RenegadeUser.Handle); }},
-    {"[NAME]", [] { return ProperCase(RenegadeUser.RealName); }},
+    {"[HANDLE]", [] { return ProperCase(BlankControlBytes(RenegadeUser.Handle)); }},
+    {"[NAME]", [] { return ProperCase(BlankControlBytes(RenegadeUser.RealName)); }},
     {"[FIRST]", FirstName},
     {"[LAST]", LastName},
     {"[TIMELEFT]", [] { return NumberToText(DoorState.SecondsLeft / 60); }},

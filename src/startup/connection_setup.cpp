@@ -62,8 +62,8 @@ void PrepareCallerLine() {
 }
 
 void FillDoorStateFromUser(int32_t user_number) {
-  DoorState.Handle = CutTo(RenegadeUser.Handle, kDoorNameLength);
-  DoorState.RealName = CutTo(RenegadeUser.RealName, kDoorNameLength);
+  DoorState.Handle = BlankControlBytes(CutTo(RenegadeUser.Handle, kDoorNameLength));
+  DoorState.RealName = BlankControlBytes(CutTo(RenegadeUser.RealName, kDoorNameLength));
   DoorState.TotalCalls = RenegadeUser.TotalCalls;
   DoorState.SecondsLeft = 60 * static_cast<int32_t>(RenegadeUser.MinutesLeft);
   DoorState.UserNumber = user_number;

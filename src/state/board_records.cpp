@@ -38,6 +38,15 @@ int ArFlagIndex(char letter) {
 
 }  // namespace
 
+std::string BlankControlBytes(std::string_view name) {
+  std::string shown(name);
+  for (char& ch : shown) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || byte == 0x7F) ch = ' ';
+  }
+  return shown;
+}
+
 bool ArFlagSet(const std::array<uint8_t, 4>& ar_flags, char letter) {
   const int c = ArFlagIndex(letter);
   if (c < 0) return false;

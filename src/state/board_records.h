@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 inline constexpr std::size_t kRenegadeConfigSize = 987;
 inline constexpr std::size_t kRenegadeUserSize = 1567;
@@ -33,6 +34,11 @@ inline constexpr std::size_t kDataPathMax = 255;
 inline constexpr std::size_t kProtocolPathMax = 81;
 inline constexpr std::size_t kBoardNameMax = 80;
 inline constexpr std::size_t kUserNameMax = 36;
+
+// A name from outside (USERS.DAT, a drop file) as it may be shown on any line:
+// the control bytes 0x00-0x1F and 0x7F each become a blank, so a handle holding
+// an escape sequence cannot drive a caller's terminal.
+std::string BlankControlBytes(std::string_view name);
 inline constexpr std::size_t kUserDateMax = 8;
 inline constexpr std::size_t kPausePromptMax = 80;
 

@@ -80,6 +80,14 @@ TEST(RenegadeUserCodec, GoldenRecordRoundTrips) {
   EXPECT_EQ(EncodeRenegadeUser(r), bytes);
 }
 
+// A name holding control bytes (an escape sequence, say) is shown with a blank
+// for each; CP437 glyphs stay.
+TEST(BlankControlBytes, ControlBytesBecomeBlanks) {
+  EXPECT_EQ(BlankControlBytes("Evil\x1B[2J\x07"), "Evil [2J ");
+  EXPECT_EQ(BlankControlBytes(std::string("Tab\tDel\x7F\x01\0", 10)), "Tab Del   ");
+  EXPECT_EQ(BlankControlBytes("\xE1 \x80 ok"), "\xE1 \x80 ok");
+}
+
 TEST(RenegadeUserCodec, EncodeWritesChangedFieldsOnly) {
   const auto bytes = Patterned<kRenegadeUserSize>();
   RenegadeUserRecord r = DecodeRenegadeUser(bytes);

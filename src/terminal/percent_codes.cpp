@@ -28,9 +28,9 @@ bool PercentCodeValue(std::string_view code, std::string& value) {
   } else if (code == "BN") {
     value = NewsConfig.BoardName;
   } else if (code == "UN") {
-    value = RenegadeUser.RealName;
+    value = BlankControlBytes(RenegadeUser.RealName);
   } else if (code == "UH") {
-    value = RenegadeUser.Handle;
+    value = BlankControlBytes(RenegadeUser.Handle);
   } else if (code == "BD") {
     value = NumberToText(DoorState.Baud);
   } else if (code == "TL") {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/caller_line.h"
+#include "state/board_records.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/doorkit/drop_fields.h"
 #include "terminal/doorkit/kit_internal.h"
@@ -51,8 +52,8 @@ void KitParseDoor32Sys(std::string_view content) {
         "caller at " +
         NumberToText(speed.Baud);
   ReadPositive(line(5), DoorState.UserNumber, INT32_MAX);
-  if (!line(6).empty()) DoorState.RealName = CutTo(line(6), kNameLength);
-  kit.DropAlias = CutTo(line(7), kAliasLength);
+  if (!line(6).empty()) DoorState.RealName = BlankControlBytes(CutTo(line(6), kNameLength));
+  kit.DropAlias = BlankControlBytes(CutTo(line(7), kAliasLength));
   const std::string& board_name = line(7).empty() ? line(6) : line(7);
   if (!board_name.empty()) DoorState.Handle = CutTo(board_name, kNameLength);
   ReadPositive(line(8), DoorState.SecurityLevel, INT32_MAX);

@@ -138,10 +138,10 @@ void KitParseDoorSys(std::string_view content) {
         NumberToText(speed.Baud);
   ReadNode(line(4));
   if (!line(10).empty()) {
-    DoorState.RealName = CutTo(line(10), kNameLength);
+    DoorState.RealName = BlankControlBytes(CutTo(line(10), kNameLength));
     DoorState.Handle = DoorState.RealName;
   }
-  DoorState.Kit.DropAlias = CutTo(line(36), kAliasLength);
+  DoorState.Kit.DropAlias = BlankControlBytes(CutTo(line(36), kAliasLength));
   ReadNumber(line(15), DoorState.SecurityLevel, INT32_MAX);
   ReadNumber(line(16), DoorState.TotalCalls, INT32_MAX);
   if (const auto date = DropDate(line(17))) DoorState.LastCallDate = *date;
