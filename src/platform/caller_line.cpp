@@ -173,20 +173,37 @@ bool LineAttached() { return Line.Attached; }
 
 namespace {
 
-// Whether bytes hold a 0xFF; short pieces (colour changes, line ends) are
-// looked at in place.
+// Whether bytes hold a 0xFF. Pieces up to 32 bytes (colour changes, line ends,
+// short runs) are looked at in place, eight or four bytes at a time, the last
+// block overlapping the one before it; longer ones with memchr.
 bool HoldsFF(std::string_view bytes) {
-  if (bytes.size() > 32) return std::memchr(bytes.data(), 0xFF, bytes.size()) != nullptr;
-  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-  std::size_t at = 0;
-  for (; bytes.size() - at >= 8; at += 8) {
-    uint64_t eight;
-    std::memcpy(&eight, bytes.data() + at, 8);
-    eight = ~eight;  // a 0xFF becomes a zero byte
-    if (((eight - kOnes) & ~eight & kHigh) != 0) return true;
+  const std::size_t size = bytes.size();
+  if (size > 32) return std::memchr(bytes.data(), 0xFF, size) != nullptr;
+  const char* const p = bytes.data();
+  if (size >= 8) {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+    const auto any_ff = [&](std::size_t at) {
+      uint64_t eight;
+      std::memcpy(&eight, p + at, 8);
+      eight = ~eight;  // a 0xFF becomes a zero byte
+      return ((eight - kOnes) & ~eight & kHigh) != 0;
+    };
+    for (std::size_t at = 0; at + 8 < size; at += 8)
+      if (any_ff(at)) return true;
+    return any_ff(size - 8);
   }
-  for (; at < bytes.size(); ++at)
-    if (bytes[at] == '\xFF') return true;
+  if (size >= 4) {
+    constexpr uint32_t kOnes = 0x01010101u, kHigh = 0x80808080u;
+    const auto any_ff = [&](std::size_t at) {
+      uint32_t four;
+      std::memcpy(&four, p + at, 4);
+      four = ~four;
+      return ((four - kOnes) & ~four & kHigh) != 0;
+    };
+    return any_ff(0) || any_ff(size - 4);
+  }
+  for (std::size_t at = 0; at < size; ++at)
+    if (p[at] == '\xFF') return true;
   return false;
 }
 

@@ -130,6 +130,17 @@ std::size_t StoreGlyphs(ConsoleCell* cells, const char* text, std::size_t count,
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + n), _mm_unpacklo_epi8(v, attrs));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + n + 8), _mm_unpackhi_epi8(v, attrs));
   }
+  // The last few after whole blocks: one more block ending at count, over
+  // cells the blocks before stored with the same glyphs.
+  if (n < count && count - n < 16 && n >= 16) {
+    const std::size_t at = count - 16;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below_space), v)) == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + at), _mm_unpacklo_epi8(v, attrs));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + at + 8), _mm_unpackhi_epi8(v, attrs));
+      return count;
+    }
+  }
 #endif
   for (; n < count; ++n) {
     const auto ch = static_cast<uint8_t>(text[n]);
