@@ -193,4 +193,54 @@ TEST_F(HardeningTest, AFileSizeLimitEndsAddWithItsErrorLine) {
   EXPECT_EQ(board_.ReadFile("BELLCAST.IDX"), index);
 }
 
+// A DOOR.SYS that is a FIFO nobody writes, or a link to /dev/zero, used to hang
+// the run for ever; it now counts as missing, with the missing drop file's message.
+TEST_F(HardeningTest, ADropFileThatIsNoRegularFileCountsAsMissing) {
+  struct Case {
+    const char* what;
+    bool fifo;
+  } cases[] = {{"FIFO", true}, {"link to /dev/zero", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    board_.Remove("DOOR.SYS");
+    const std::string path = board_.File("DOOR.SYS");
+    ASSERT_EQ(c.fifo ? mkfifo(path.c_str(), 0644) : symlink("/dev/zero", path.c_str()), 0);
+    RunOptions o;
+    o.args = {"READ"};
+    o.cwd = board_.Path();
+    Session run(o);
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.ExitCode(), 0);
+    EXPECT_TRUE(run.Term().Contains("cannot locate the door drop file - DOOR.SYS"))
+        << run.Transcript();
+  }
+}
+
+// A ";DISPLAY" line naming a FIFO or a device shows nothing and the item goes on.
+TEST_F(HardeningTest, ADisplayLineNamingAFifoOrADeviceShowsNothing) {
+  ASSERT_EQ(mkfifo(board_.File("PIPE.ANS").c_str(), 0644), 0);
+  board_.WriteFile("item2.txt", "Before.\r\n;DISPLAY PIPE.ANS\r\n;FILE /dev/zero\r\nAfter.\r\n");
+  {
+    RunOptions o;
+    o.args = {"ADD", "item2.txt", "/T:\"Second\"", "/S:s10"};
+    o.cwd = board_.Path();
+    o.channel = Channel::Pipe;
+    Session add(o);
+    ASSERT_TRUE(add.WaitForExit());
+    ASSERT_EQ(add.ExitCode(), 0) << add.Transcript();
+  }
+  WriteCaller(3600);
+  Session run(Caller({"READ"}));
+  ASSERT_TRUE(run.WaitForText("Press any key"));
+  bool shown = false;
+  for (int i = 0; i < 8 && !shown; ++i) {  // past the pause and the first item's prompt
+    run.Send("\r");
+    shown = run.WaitForText("After.", Ms{2000});
+  }
+  EXPECT_TRUE(shown) << run.Transcript();
+  EXPECT_TRUE(run.Term().Contains("Before."));
+  run.CloseFarEnd();
+  ASSERT_TRUE(run.WaitForExit());
+}
+
 }  // namespace
