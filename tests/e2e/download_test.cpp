@@ -67,8 +67,8 @@ TEST(DownloadTest, ACallerDownloadsTheAttachedFileWithZmodem) {
   run.Send("Z");
   int rz_code = -1;
   std::string rz_err;
-  ASSERT_TRUE(
-      run.HandOver({"/usr/bin/rz", "-y"}, board.File("received"), &rz_code, &rz_err, Ms{30000}));
+  ASSERT_TRUE(run.HandOver({"/usr/bin/rz", "-y"}, board.File("received"), &rz_code, &rz_err,
+                           Ms{30000}, /*zmodem_end=*/true));
   EXPECT_EQ(rz_code, 0) << rz_err;
   EXPECT_EQ(board.ReadFile("received/NEWS.ZIP"), payload) << rz_err;
 

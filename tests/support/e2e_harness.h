@@ -232,11 +232,13 @@ class Session {
 
   // Hands the far end of the line to a real peer (such as lrzsz's rz): the
   // peer's stdin and stdout are the line until it exits, within the deadline.
-  // The harness reads nothing from the line meanwhile; *exit_code gets the
-  // peer's exit code and *peer_stderr what it wrote to stderr.
+  // The harness passes the bytes on and keeps none meanwhile; *exit_code gets
+  // the peer's exit code and *peer_stderr what it wrote to stderr. With
+  // `zmodem_end`, the peer gets the program's output only up to the "OO" after
+  // the sender's ZFIN; what follows is read by the harness as before.
   ::testing::AssertionResult HandOver(const std::vector<std::string>& argv, const std::string& cwd,
                                       int* exit_code, std::string* peer_stderr = nullptr,
-                                      Ms deadline = kDefaultDeadline);
+                                      Ms deadline = kDefaultDeadline, bool zmodem_end = false);
   // Closes the far end: pty master or socket (carrier loss); no more Send.
   void CloseFarEnd();
   // Pty only: the slave's mode when the run started, and now (false when it fails).
@@ -249,7 +251,8 @@ class Session {
  private:
   void Spawn();
   void Reap();
-  bool ReadAvailable(int timeout_ms);  // true when something was read
+  bool ReadAvailable(int timeout_ms);   // true when something was read
+  void Absorb(std::string_view bytes);  // output of the program: kept and rendered
   void Drain();
   bool DecodesCp437() const;
   ::testing::AssertionResult Fail(const std::string& what) const;

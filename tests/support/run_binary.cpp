@@ -253,6 +253,25 @@ size_t Session::PeakMemory() const {
 
 bool Session::DecodesCp437() const { return options_.remote_caller || !options_.utf8_locale; }
 
+void Session::Absorb(std::string_view bytes) {
+  output_.append(bytes);
+  chunks_.push_back(bytes.size());
+  std::string shown = DecodesCp437() ? Cp437ToUtf8(bytes) : std::string(bytes);
+  if (options_.channel == Channel::Pipe) {
+    // Plain lines: render them as a terminal with output processing would.
+    std::string lines;
+    for (char c : shown) {
+      if (c == '\n') lines += '\r';
+      lines += c;
+    }
+    shown.swap(lines);
+  }
+  screen_->Feed(shown);
+  const std::string replies = screen_->TakeReplies();
+  if (options_.answer_queries && !replies.empty() && input_fd_ >= 0)
+    (void)!write(input_fd_, replies.data(), replies.size());
+}
+
 bool Session::ReadAvailable(int timeout_ms) {
   pollfd fds[2];
   nfds_t count = 0;
@@ -276,23 +295,7 @@ bool Session::ReadAvailable(int timeout_ms) {
     const ssize_t n = read(far_fd_, buffer, sizeof buffer);
     if (n > 0) {
       got = true;
-      const std::string_view bytes(buffer, static_cast<size_t>(n));
-      output_.append(bytes);
-      chunks_.push_back(static_cast<size_t>(n));
-      std::string shown = DecodesCp437() ? Cp437ToUtf8(bytes) : std::string(bytes);
-      if (options_.channel == Channel::Pipe) {
-        // Plain lines: render them as a terminal with output processing would.
-        std::string lines;
-        for (char c : shown) {
-          if (c == '\n') lines += '\r';
-          lines += c;
-        }
-        shown.swap(lines);
-      }
-      screen_->Feed(shown);
-      const std::string replies = screen_->TakeReplies();
-      if (options_.answer_queries && !replies.empty() && input_fd_ >= 0)
-        (void)!write(input_fd_, replies.data(), replies.size());
+      Absorb(std::string_view(buffer, static_cast<size_t>(n)));
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
       far_eof_ = true;  // pipe or socket closed, or EIO on a hung-up pty
     }
@@ -415,7 +418,8 @@ void Session::Pump(Ms for_ms) {
 
 ::testing::AssertionResult Session::HandOver(const std::vector<std::string>& argv,
                                              const std::string& cwd, int* exit_code,
-                                             std::string* peer_stderr, Ms deadline) {
+                                             std::string* peer_stderr, Ms deadline,
+                                             bool zmodem_end) {
   if (far_fd_ < 0 || input_fd_ < 0) return Fail("no line to hand over");
   std::vector<std::string> argv_text = argv;
   std::vector<char*> args;
@@ -423,15 +427,18 @@ void Session::Pump(Ms for_ms) {
   args.push_back(nullptr);
   int err[2];
   if (pipe(err) != 0) return Fail("pipe failed");
-  // The peer gets blocking descriptors, as a program expects of its stdin/stdout.
-  const int far_flags = fcntl(far_fd_, F_GETFL);
-  const int input_flags = fcntl(input_fd_, F_GETFL);
-  fcntl(far_fd_, F_SETFL, far_flags & ~O_NONBLOCK);
-  fcntl(input_fd_, F_SETFL, input_flags & ~O_NONBLOCK);
+  // The peer talks to the harness, which passes the bytes on both ways: so the
+  // harness sees where the peer's part of the program's output ends.
+  int line[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, line) != 0) {
+    close(err[0]);
+    close(err[1]);
+    return Fail("socketpair failed");
+  }
   const pid_t peer = fork();
   if (peer == 0) {
-    dup2(far_fd_, 0);
-    dup2(input_fd_, 1);
+    dup2(line[1], 0);
+    dup2(line[1], 1);
     dup2(err[1], 2);
     syscall(SYS_close_range, 3U, ~0U, 0U);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
@@ -439,13 +446,67 @@ void Session::Pump(Ms for_ms) {
     _exit(127);
   }
   close(err[1]);
+  close(line[1]);
   SetNonBlocking(err[0]);
+  SetNonBlocking(line[0]);
   std::string err_text;
+  std::string to_peer, to_program;  // read, not yet written
+  // A Zmodem sender ends with "OO" after its ZFIN header; what the program
+  // writes after that is no longer the peer's. rz reads ahead in big blocks,
+  // so handed all of it, it would swallow the program's next screen.
+  static constexpr std::string_view kZfin =
+      "**\x18"
+      "B08";
+  std::string seen;  // the program's bytes so far, for the end of the session
+  bool peer_part_over = false;
   const auto until = Clock::now() + deadline;
   int status = 0;
   bool ended = false;
+  char buffer[65536];
+  const auto flush = [](int fd, std::string& pending) {
+    while (!pending.empty()) {
+      const ssize_t n = send(fd, pending.data(), pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      const ssize_t w = n < 0 && errno == ENOTSOCK ? write(fd, pending.data(), pending.size()) : n;
+      if (w <= 0) return;
+      pending.erase(0, static_cast<size_t>(w));
+    }
+  };
   while (peer > 0 && !ended) {
-    char buffer[4096];
+    pollfd fds[2] = {{far_fd_, POLLIN, 0}, {line[0], POLLIN, 0}};
+    poll(fds, 2, 10);
+    if (!far_eof_ && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      const ssize_t n = read(far_fd_, buffer, sizeof buffer);
+      if (n > 0) {
+        std::string_view bytes(buffer, static_cast<size_t>(n));
+        if (peer_part_over) {
+          Absorb(bytes);
+        } else if (!zmodem_end) {
+          to_peer.append(bytes);
+        } else {
+          const size_t from = seen.size() > 1 ? seen.size() - 1 : 0;
+          seen.append(bytes);
+          const size_t zfin = seen.find(kZfin);
+          const size_t oo =
+              zfin == std::string::npos ? std::string::npos : seen.find("OO", std::max(zfin, from));
+          if (oo == std::string::npos) {
+            to_peer.append(bytes);
+          } else {
+            const size_t cut = oo + 2 - (seen.size() - bytes.size());
+            to_peer.append(bytes.substr(0, cut));
+            peer_part_over = true;
+            if (cut < bytes.size()) Absorb(bytes.substr(cut));
+          }
+        }
+      } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+        far_eof_ = true;
+      }
+    }
+    if (fds[1].revents & POLLIN) {
+      const ssize_t n = read(line[0], buffer, sizeof buffer);
+      if (n > 0) to_program.append(buffer, static_cast<size_t>(n));
+    }
+    flush(line[0], to_peer);
+    flush(input_fd_, to_program);
     for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
       err_text.append(buffer, static_cast<size_t>(n));
     // Keep the program's own stderr flowing while the peer has the line.
@@ -459,16 +520,20 @@ void Session::Pump(Ms for_ms) {
       kill(peer, SIGKILL);
       waitpid(peer, &status, 0);
       break;
-    } else {
-      usleep(10000);
     }
   }
-  char buffer[4096];
+  // What the peer wrote last still goes to the program.
+  for (ssize_t n; (n = read(line[0], buffer, sizeof buffer)) > 0;)
+    to_program.append(buffer, static_cast<size_t>(n));
+  const auto flushed = Clock::now() + Ms{2000};
+  while (!to_program.empty() && Clock::now() < flushed) {
+    flush(input_fd_, to_program);
+    if (!to_program.empty()) ReadAvailable(10);
+  }
+  close(line[0]);
   for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
     err_text.append(buffer, static_cast<size_t>(n));
   close(err[0]);
-  fcntl(far_fd_, F_SETFL, far_flags);
-  fcntl(input_fd_, F_SETFL, input_flags);
   if (peer_stderr) *peer_stderr = err_text;
   if (peer < 0) return Fail("fork failed");
   if (!ended)
