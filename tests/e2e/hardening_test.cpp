@@ -73,7 +73,7 @@ TEST_F(HardeningTest, AFloodingCallerIsEndedByTheTimeLimitInBoundedMemory) {
   const Case cases[] = {{"keys", "x"}, {"telnet NOPs", "\xFF\xF1"}};
   constexpr auto kTimeLimit = std::chrono::seconds(3);
   constexpr auto kSlack = std::chrono::seconds(4);
-  constexpr size_t kMemoryBound = 64u << 20;
+  [[maybe_unused]] constexpr size_t kMemoryBound = 64u << 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteCaller(std::chrono::seconds(kTimeLimit).count());
@@ -92,7 +92,13 @@ TEST_F(HardeningTest, AFloodingCallerIsEndedByTheTimeLimitInBoundedMemory) {
     EXPECT_EQ(run.ExitCode(), 0);
     EXPECT_NE(run.Output().find("Your time for this call is used up."), std::string::npos)
         << run.Transcript().substr(0, 4000);
+#ifndef __SANITIZE_ADDRESS__
+    // The bound is checked in the build boards run (about 4 MB is seen there).
+    // Under AddressSanitizer the resident size is mostly the sanitizer's own
+    // (shadow pages, redzones, freed chunks it holds back), so only the ending
+    // is checked in that build.
     EXPECT_LT(peak, kMemoryBound);
+#endif
     RecordProperty(std::string("peak_kib_") + (c.unit == "x" ? "keys" : "nops"),
                    static_cast<int>(peak >> 10));
     RecordProperty(
