@@ -47,8 +47,14 @@ if command -v clang++-14 >/dev/null 2>&1 && ls src/*/*_fuzz.cpp src/*/*/*_fuzz.c
   cmake --build build/fuzz -j "$jobs"
   for f in build/fuzz/*_fuzz; do
     [ -x "$f" ] || continue
-    echo "-- $(basename "$f")"
-    "$f" -max_total_time=20 -max_len=512 >/dev/null 2>"$f.log" || { tail -40 "$f.log"; exit 1; }
+    name=$(basename "$f")
+    echo "-- $name"
+    # Every target starts from its committed seeds (real files beside its source);
+    # new inputs go to a fresh folder, so the seeds stay as committed.
+    seeds=$(find src -type d -name "${name}_corpus" | head -1)
+    rm -rf "$f.corpus" && mkdir -p "$f.corpus"
+    "$f" -max_total_time=20 -max_len=512 "$f.corpus" ${seeds:+"$seeds"} >/dev/null 2>"$f.log" ||
+      { tail -40 "$f.log"; exit 1; }
   done
 fi
 echo "== All tests passed"
