@@ -12,6 +12,7 @@
 
 #include <termios.h>
 
+#include <string>
 #include <string_view>
 
 namespace plat {
@@ -68,7 +69,8 @@ unsigned long LineWriteCalls();
 // EFBIG and is reported as every failed write is).
 void InstallSignalHandlers();
 bool SignalReceived();
-int LastSignal();  // the signal that ended the run (SIGHUP, SIGTERM, ...), 0 when none
+int LastSignal();              // the signal that ended the run (SIGHUP, SIGTERM, ...), 0 when none
+std::string LastSignalName();  // "SIGHUP", "SIGTERM", "SIGINT" or "SIGQUIT" (for the run log)
 // The terminal modes the stop and continue handlers switch between: slot 0 is
 // the local keyboard, slot 1 the caller's tty. raw nullptr forgets the slot.
 void SetStopModes(int slot, int fd, const termios* original, const termios* raw);

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string>
 
 #include "platform/caller_line.h"
 #include "platform/clock.h"
@@ -103,6 +104,21 @@ void SetStopModes(int slot, int fd, const termios* original, const termios* raw)
 }
 
 int LastSignal() { return last_signal; }
+
+std::string LastSignalName() {
+  switch (last_signal) {
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGINT:
+      return "SIGINT";
+    case SIGQUIT:
+      return "SIGQUIT";
+    default:
+      return "signal " + std::to_string(last_signal);
+  }
+}
 
 void InstallSignalHandlers() {
   if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {

@@ -3,6 +3,7 @@
 // call ends. The screens are those of the other tests; only stderr is looked at.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,7 @@ TEST_F(RunLogTest, ACallerWhoHangsUp) {
             "node 3: READ started, user 2 (Test Caller), remote caller on a terminal line");
   // Closing the pty's far end sends SIGHUP and ends the line: either is seen first.
   EXPECT_TRUE(lines[1] == "node 3: READ ended: carrier lost (exit code 0)" ||
-              lines[1] == "node 3: READ ended: hang-up signal (SIGHUP or SIGTERM) (exit code 0)")
+              lines[1] == "node 3: READ ended: signal SIGHUP (hang-up) (exit code 0)")
       << lines[1];
 }
 
@@ -93,6 +94,18 @@ TEST_F(RunLogTest, ACarrierLostOnASocket) {
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(LogLines(run),
             (std::vector<std::string>{kStart, "node 3: READ ended: carrier lost (exit code 0)"}))
+      << run.Transcript();
+}
+
+TEST_F(RunLogTest, ASignalNamesItself) {
+  ASSERT_NO_FATAL_FAILURE(Post("News", "one line\r\n"));
+  Session run(Caller({"READ"}));
+  ASSERT_TRUE(run.WaitForText("Press any key"));
+  ASSERT_EQ(kill(run.Pid(), SIGTERM), 0);
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_EQ(LogLines(run),
+            (std::vector<std::string>{kStart, "node 3: READ ended: signal SIGTERM (exit code 0)"}))
       << run.Transcript();
 }
 

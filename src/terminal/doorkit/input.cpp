@@ -82,7 +82,13 @@ int TakeKey() {
   return -1;
 }
 
+// Notes why the kit ends the run, then ends it. A signal marks carrier lost as
+// well; the log names the signal, whichever check saw it first.
 [[noreturn]] void EndBecause(std::string_view reason) {
+  if (plat::SignalReceived()) {
+    const std::string name = plat::LastSignalName();
+    plat::NoteEndingReason("signal " + name + (name == "SIGHUP" ? " (hang-up)" : ""));
+  }
   plat::NoteEndingReason(reason);
   EndProgram(0);
 }
@@ -114,7 +120,7 @@ void Nap() {
 void KitWatchWait() {
   // Only while the kit is open: a wait during the closing lines must not end the run again.
   if (DoorState.Active == 0) return;
-  if (plat::SignalReceived()) EndBecause("hang-up signal (SIGHUP or SIGTERM)");
+  if (plat::SignalReceived()) EndBecause("signal");
   if (KitHasLine() && !plat::LineCarrierNow()) EndBecause("carrier lost");
   KitCountTime();
   if (DoorState.Kit.ClockRunning && DoorState.SecondsLeft <= 0) {
@@ -131,7 +137,7 @@ char KitReadKey() {
     if (watching && KitHasLine()) TakeLineBytes();
     // SIGHUP or SIGTERM ends the wait even with the kit closed. Carrier and time
     // are watched before a waiting key is given, so a flood cannot hold them off.
-    if (plat::SignalReceived()) EndBecause("hang-up signal (SIGHUP or SIGTERM)");
+    if (plat::SignalReceived()) EndBecause("signal");
     if (watching) {
       if (KitHasLine() && !plat::LineCarrier()) EndBecause("carrier lost");
       KitCountTime();
