@@ -103,13 +103,38 @@ class EditModeTest : public ::testing::Test {
   static ::testing::AssertionResult ToFirstScreen(Session& run) {
     if (auto r = run.WaitForText("Press any key"); !r) return r;
     run.Send(" ");
-    return run.WaitForText("Enter Selection:");
+    return AtPromptShowing(run, "News Message:");
   }
   // Sends a key and waits until the menu prompt is back and the program waits.
   static ::testing::AssertionResult Key(Session& run, const std::string& keys) {
     run.Send(keys);
     if (auto r = run.WaitForQuiet(Ms{250}); !r) return r;
     return run.WaitForText("Enter Selection:");
+  }
+  // Sends a key and waits until the screen shows `shows` with the cursor back
+  // after the menu prompt. The local console draws what changed in one piece
+  // and puts the cursor at the prompt last, so then the whole screen is there;
+  // the prompt alone proves nothing, the old screen has it too.
+  static ::testing::AssertionResult KeyShows(Session& run, const std::string& keys,
+                                             const std::string& shows) {
+    run.Send(keys);
+    return AtPromptShowing(run, shows);
+  }
+  static ::testing::AssertionResult AtPromptShowing(Session& run, const std::string& shows) {
+    const std::string prompt = "Enter Selection:";
+    const auto drawn = [&run, &shows, &prompt] {
+      int column = 0, row = 0;
+      if (!run.Term().Contains(shows) || !run.Term().Find(prompt, &column, &row)) return false;
+      return run.Term().CursorRow() == row &&
+             run.Term().CursorColumn() >= column + static_cast<int>(prompt.size());
+    };
+    for (int i = 0; i < 1500 && !run.Exited(); ++i) {
+      if (drawn()) return ::testing::AssertionSuccess();
+      run.Pump(Ms{20});
+    }
+    if (drawn()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no \"" << shows << "\" with the cursor at the prompt\n"
+                                         << run.Transcript();
   }
   // Waits (10 s at most) for a file a child program leaves when it is done, then
   // for the program to wait for a key again.
@@ -136,7 +161,7 @@ TEST_F(EditModeTest, TheItemScreenRowByRow) {
   ThreeItems();
   Session run(Local());
   ASSERT_TRUE(ToFirstScreen(run));
-  ASSERT_TRUE(Key(run, "]"));
+  ASSERT_TRUE(KeyShows(run, "]", "[2 of 3]"));
   const std::string rule = e2e::Rule(79);
   EXPECT_TRUE(e2e::RowsShow(
       run.Term(), 3,
@@ -174,7 +199,7 @@ TEST_F(EditModeTest, TheItemScreenRowByRow) {
               prompt.rfind(" <599 mins>  [ [,],Q=Quit ] Enter Selection:", 0) == 0)
       << prompt;
 
-  ASSERT_TRUE(Key(run, "]"));
+  ASSERT_TRUE(KeyShows(run, "]", "[3 of 3]"));
   EXPECT_TRUE(e2e::RowsShow(
       run.Term(), 4,
       {"   |07   News Message: |08[|153 |07of|15 3|08]|10*|11      |03Current Database: "
@@ -642,8 +667,7 @@ TEST_F(EditTextTest, AnAbortedEditLeavesTheTextAndClearsTheDeletionMark) {
   ASSERT_TRUE(Command(run, "a"));
   ASSERT_TRUE(run.WaitForText("Abort this news message?"));
   run.Send("y");
-  ASSERT_TRUE(run.WaitForText("Enter Selection:"));
-  EXPECT_TRUE(run.Term().Contains("Marked Deleted?   : No")) << run.Transcript();
+  ASSERT_TRUE(AtPromptShowing(run, "Marked Deleted?   : No"));
   EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), text);
   EXPECT_EQ(RecordAt(1), expected);
   run.Send("q");
