@@ -74,6 +74,13 @@ TEST_F(PercentCodes, AnInsertedValueIsNeverScanned) {
   EXPECT_EQ(ExpandPercentCodes("%%BN"), "%SUNny");
 }
 
+// A handle from USERS.DAT holding an escape sequence reaches no caller raw.
+TEST_F(PercentCodes, ControlBytesInNamesAreShownAsBlanks) {
+  RenegadeUser.RealName = "Joe\x1B[2J";
+  RenegadeUser.Handle = std::string("Ev\x07il\x7F\0", 7);
+  EXPECT_EQ(ExpandPercentCodes("%UN/%UH"), "Joe [2J/Ev il  ");
+}
+
 TEST_F(PercentCodes, LongNamesAreReplacedWherever) {
   RenegadeUser.RealName = std::string(35, 'N');
   const std::string out = ExpandPercentCodes("%UN" + std::string(100, '.') + "%BN");
