@@ -236,13 +236,13 @@ TEST_F(EditModeTest, TogglesAreStoredInTheIndexAndTheTextFileIsUntouched) {
   const std::string second = RecordAt(1);
   Session run(Local());
   ASSERT_TRUE(ToFirstScreen(run));
-  ASSERT_TRUE(Key(run, "]"));
-  ASSERT_TRUE(Key(run, "5"));
-  ASSERT_TRUE(Key(run, "6"));
+  ASSERT_TRUE(KeyShows(run, "]", "[2 of"));
+  ASSERT_TRUE(KeyShows(run, "5", "Abortable?        : No"));
+  ASSERT_TRUE(KeyShows(run, "6", "Display everytime : Yes"));
   EXPECT_EQ(RecordAt(1)[147], 0) << "5 was stored before 6 acted";
-  ASSERT_TRUE(Key(run, "7"));
-  ASSERT_TRUE(Key(run, "7"));
-  ASSERT_TRUE(Key(run, "7"));
+  ASSERT_TRUE(KeyShows(run, "7", "Marked Deleted?   : No"));
+  ASSERT_TRUE(KeyShows(run, "7", "Marked Deleted?   : Yes"));
+  ASSERT_TRUE(KeyShows(run, "7", "Marked Deleted?   : No"));
   EXPECT_TRUE(run.Term().Contains("Marked Deleted?   : No")) << run.Transcript();
   run.Send("q");
   ASSERT_TRUE(run.WaitForText("Leaving edit mode."));
@@ -290,9 +290,9 @@ TEST_F(EditModeTest, SteppingWrapsAndGoToRefusesWhatIsNoItem) {
     return row.substr(at, row.find(']') - at + 1);
   };
   EXPECT_EQ(shown(), "[1 of 3]");
-  ASSERT_TRUE(Key(run, "["));
+  ASSERT_TRUE(KeyShows(run, "[", "[3 of 3]"));
   EXPECT_EQ(shown(), "[3 of 3]");
-  ASSERT_TRUE(Key(run, "]"));
+  ASSERT_TRUE(KeyShows(run, "]", "[1 of 3]"));
   EXPECT_EQ(shown(), "[1 of 3]");
   run.Send("Q");
   ASSERT_TRUE(run.WaitForExit());
@@ -301,7 +301,7 @@ TEST_F(EditModeTest, SteppingWrapsAndGoToRefusesWhatIsNoItem) {
     SCOPED_TRACE(answer);
     Session again(Local());
     ASSERT_TRUE(ToFirstScreen(again));
-    ASSERT_TRUE(Key(again, "]"));
+    ASSERT_TRUE(KeyShows(again, "]", "[2 of 3]"));
     again.Send("G");
     ASSERT_TRUE(again.WaitForText("Enter the news item number :"));
     again.Send(std::string(answer) + "\r");
@@ -339,7 +339,7 @@ TEST_F(EditModeTest, ExtendedKeysChooseNothing) {
                             "Enter the news date", "Editor"}) {
     EXPECT_EQ(after.find(shown), std::string::npos) << shown << "\n" << run.Transcript();
   }
-  ASSERT_TRUE(Key(run, "]"));
+  ASSERT_TRUE(KeyShows(run, "]", "[2 of"));
   EXPECT_TRUE(run.Term().Contains("[2 of 3]")) << run.Transcript();
   run.Send("Q");
   ASSERT_TRUE(run.WaitForExit());
@@ -465,7 +465,7 @@ TEST_F(EditModeTest, ReadAndHelpKeys) {
   o.remote_caller = true;
   Session run(o);
   ASSERT_TRUE(ToFirstScreen(run));
-  ASSERT_TRUE(Key(run, "]"));
+  ASSERT_TRUE(KeyShows(run, "]", "[2 of"));
   run.Send("r");
   ASSERT_TRUE(run.WaitForText("B line 5")) << run.Transcript();
   EXPECT_TRUE(run.Term().Contains("B line 1")) << run.Transcript();
@@ -491,7 +491,7 @@ TEST_F(EditModeTest, TheMacroKeyOpensTheMacroScreen) {
   ThreeItems();
   Session run(Local());
   ASSERT_TRUE(ToFirstScreen(run));
-  ASSERT_TRUE(Key(run, "]"));
+  ASSERT_TRUE(KeyShows(run, "]", "[2 of"));
   run.Send("c");
   ASSERT_TRUE(run.WaitForText("Macro Modification"));
   run.Send("1");
@@ -588,7 +588,7 @@ TEST_F(EditTextTest, EditingTheMiddleItemRenumbersTheLaterOne) {
   ThreeItems();
   Session run(Local());
   ASSERT_TRUE(ToFirstScreen(run));
-  ASSERT_TRUE(Key(run, "]"));
+  ASSERT_TRUE(KeyShows(run, "]", "[2 of"));
   ASSERT_TRUE(OpenEditor(run));
   ASSERT_TRUE(Retype(run, {"New one", "New |14two"}));
   ASSERT_TRUE(Save(run));
@@ -612,7 +612,7 @@ TEST_F(EditTextTest, EditingTheLastItemChangesOnlyItsLines) {
   const std::string first_two = RecordAt(0) + RecordAt(1);
   Session run(Local());
   ASSERT_TRUE(ToFirstScreen(run));
-  ASSERT_TRUE(Key(run, "["));
+  ASSERT_TRUE(KeyShows(run, "[", "[3 of 3]"));
   ASSERT_TRUE(OpenEditor(run));
   ASSERT_TRUE(Retype(run, {"Last one", "Last two", "Last three"}));
   ASSERT_TRUE(Save(run));
@@ -661,7 +661,7 @@ TEST_F(EditTextTest, AnAbortedEditLeavesTheTextAndClearsTheDeletionMark) {
   expected[149] = 0;
   Session run(Local());
   ASSERT_TRUE(ToFirstScreen(run));
-  ASSERT_TRUE(Key(run, "]"));
+  ASSERT_TRUE(KeyShows(run, "]", "[2 of"));
   ASSERT_TRUE(OpenEditor(run));
   ASSERT_TRUE(Retype(run, {"Never stored"}));
   ASSERT_TRUE(Command(run, "a"));
@@ -686,7 +686,7 @@ TEST_F(EditTextTest, CarrierLostDuringTheSaveLeavesTheDatabaseAsItWas) {
   o.remote_caller = true;
   Session run(o);
   ASSERT_TRUE(ToFirstScreen(run));
-  ASSERT_TRUE(Key(run, "]"));
+  ASSERT_TRUE(KeyShows(run, "]", "[2 of"));
   ASSERT_TRUE(OpenEditor(run));
   ASSERT_TRUE(Retype(run, {"Never stored"}));
   ASSERT_TRUE(Command(run, "s"));
@@ -748,7 +748,7 @@ TEST_F(EditTextTest, ItemsPostedMeanwhileOnAnotherNodeAreKept) {
   ThreeItems();
   Session run(Local());
   ASSERT_TRUE(ToFirstScreen(run));
-  ASSERT_TRUE(Key(run, "]"));
+  ASSERT_TRUE(KeyShows(run, "]", "[2 of"));
   ASSERT_TRUE(OpenEditor(run));
   for (const char* title : {"Posted meanwhile", "Posted too"}) {
     board_.WriteFile("item.txt", std::string(title) + " 1\r\n" + title + " 2\r\n");
@@ -785,7 +785,7 @@ TEST_F(EditTextTest, AChangeToTheSameItemOnAnotherNodeRefusesTheSave) {
   const std::string text = board_.ReadFile("BELLCAST.DAT");
   Session run(Local());
   ASSERT_TRUE(ToFirstScreen(run));
-  ASSERT_TRUE(Key(run, "]"));
+  ASSERT_TRUE(KeyShows(run, "]", "[2 of"));
   ASSERT_TRUE(OpenEditor(run));
   {
     Session other(Local());
@@ -822,7 +822,7 @@ TEST_F(EditTextTest, APackMeanwhileOnAnotherNodeRefusesTheSave) {
   ThreeItems();  // item 2 is marked deleted: the pack removes it
   Session run(Local());
   ASSERT_TRUE(ToFirstScreen(run));
-  ASSERT_TRUE(Key(run, "["));  // item 3
+  ASSERT_TRUE(KeyShows(run, "[", "[3 of 3]"));  // item 3
   ASSERT_TRUE(OpenEditor(run));
   RunOptions o;
   o.args = {"PACK"};
@@ -934,7 +934,7 @@ TEST_F(FullScreenTest, TheEditorsChangesReplaceTheMessage) {
     ConfigureEditor(Editor(c.body) + " %F");
     Session run(Local());
     ASSERT_TRUE(ToFirstScreen(run));
-    ASSERT_TRUE(Key(run, "]"));
+    ASSERT_TRUE(KeyShows(run, "]", "[2 of"));
     ASSERT_TRUE(OpenEditor(run));
     ASSERT_TRUE(RunEditor(run));
     EXPECT_EQ(board_.ReadFile("args"), "MSGTMP.\n");
