@@ -17,6 +17,7 @@
 #include "platform/ending.h"
 #include "state/board_records.h"
 #include "state/open_files.h"
+#include "support/temp_folder.h"
 #include "terminal/doorkit/door_state.h"
 
 namespace {
@@ -41,9 +42,7 @@ class ConfigFileTest : public ::testing::Test {
   void SetUp() override {
     setenv("BELLCAST_DELAY_SCALE", "0", 1);
     old_folder_ = fs::current_path();
-    char pattern[] = "/tmp/bellcast-config-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = temp_.Path();
     fs::current_path(folder_);
     ResetBoardRecords();
     ResetNewsConfig();
@@ -65,7 +64,6 @@ class ConfigFileTest : public ::testing::Test {
   void TearDown() override {
     ResetBoardRecords();
     fs::current_path(old_folder_);
-    fs::remove_all(folder_);
   }
   // Loads and reports the exit code of an ending, or -1 when the load returned.
   int Load() {
@@ -78,6 +76,7 @@ class ConfigFileTest : public ::testing::Test {
   }
   fs::path Cfg() const { return folder_ / "Bellcast.CFG"; }
 
+  TempFolder temp_{"bellcast-config"};
   fs::path old_folder_, folder_;
 };
 

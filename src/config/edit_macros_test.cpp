@@ -12,6 +12,7 @@
 #include "platform/ending.h"
 #include "state/news_config.h"
 #include "state/open_files.h"
+#include "support/temp_folder.h"
 #include "terminal/doorkit/doorkit.h"
 
 namespace {
@@ -25,9 +26,7 @@ class EditMacrosTest : public ::testing::Test {
   void SetUp() override {
     setenv("BELLCAST_DELAY_SCALE", "0", 1);
     old_folder_ = fs::current_path();
-    char pattern[] = "/tmp/bellcast-macros-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = temp_.Path();
     fs::current_path(folder_);
     ResetDoorState();
     ResetNewsConfig();
@@ -42,7 +41,6 @@ class EditMacrosTest : public ::testing::Test {
   void TearDown() override {
     ResetOpenFiles();
     fs::current_path(old_folder_);
-    fs::remove_all(folder_);
     unsetenv("BELLCAST_DELAY_SCALE");
   }
   NewsConfigRecord Saved() const {
@@ -56,6 +54,7 @@ class EditMacrosTest : public ::testing::Test {
     std::string text = plat::ConsoleRowText(row);
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
+  TempFolder temp_{"bellcast-macros"};
   fs::path old_folder_, folder_;
 };
 

@@ -13,6 +13,7 @@
 #include "childexec/swap.h"
 #include "state/news_config.h"
 #include "state/run_state.h"
+#include "support/temp_folder.h"
 #include "terminal/doorkit/kit_fixture.h"
 
 class DownloadFixture : public KitFixture {
@@ -20,8 +21,7 @@ class DownloadFixture : public KitFixture {
   void SetUp() override {
     KitFixture::SetUp();
     setenv("BELLCAST_DELAY_SCALE", "0", 1);
-    char pattern[] = "/tmp/bellcast-dl-XXXXXX";
-    root_ = mkdtemp(pattern);
+    root_ = temp_.Path();
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(root_);
     StartFolder = root_.string() + "/";
@@ -31,7 +31,6 @@ class DownloadFixture : public KitFixture {
   void TearDown() override {
     ResetSwapControl();
     std::filesystem::current_path(old_);
-    std::filesystem::remove_all(root_);
     KitFixture::TearDown();
   }
   // Reads what the program sends until `text` has been seen (10 s at most).
@@ -71,6 +70,7 @@ class DownloadFixture : public KitFixture {
     return count;
   }
 
+  TempFolder temp_{"bellcast-dl"};
   std::filesystem::path root_;
   std::filesystem::path old_;
 };

@@ -36,6 +36,7 @@
 #include "state/news_item.h"
 #include "state/run_state.h"
 #include "support/socket_pair.h"
+#include "support/temp_folder.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/percent_codes.h"
 
@@ -146,9 +147,7 @@ class ReadingTest : public ::testing::Test {
     had_scale_ = scale != nullptr;
     if (had_scale_) old_scale_ = scale;
     setenv("BELLCAST_DELAY_SCALE", "0", 1);
-    char name[] = "/tmp/reading-test-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    path_ = name;
+    path_ = temp_.Path().string();
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
     ResetProgramState();
@@ -181,8 +180,6 @@ class ReadingTest : public ::testing::Test {
     pair_.reset();
     ResetProgramState();
     std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
     if (had_scale_) {
       setenv("BELLCAST_DELAY_SCALE", old_scale_.c_str(), 1);
     } else {
@@ -265,6 +262,7 @@ class ReadingTest : public ::testing::Test {
   std::string Output() const { return far_->Output(); }
   FarEnd& Far() { return *far_; }
 
+  TempFolder temp_{"reading-test"};
   std::string path_;
   std::filesystem::path old_;
   bool had_scale_ = false;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/console.h"
+#include "support/temp_folder.h"
 #include "terminal/doorkit/kit_fixture.h"
 
 namespace {
@@ -19,15 +20,11 @@ class ShowTextFileTest : public KitFixture {
   void SetUp() override {
     KitFixture::SetUp();
     setenv("BELLCAST_DELAY_SCALE", "0", 1);
-    char pattern[] = "/tmp/bellcast-txt-XXXXXX";
-    folder_ = mkdtemp(pattern);
+    folder_ = temp_.Path();
     OpenRemote(1);
     plat::ConsoleClearScreen();
   }
-  void TearDown() override {
-    fs::remove_all(folder_);
-    KitFixture::TearDown();
-  }
+  void TearDown() override { KitFixture::TearDown(); }
   std::string Write(const std::string& name, const std::string& text) {
     std::ofstream(folder_ / name, std::ios::binary) << text;
     return (folder_ / name).string();
@@ -36,6 +33,7 @@ class ShowTextFileTest : public KitFixture {
     std::string text = plat::ConsoleRowText(row);
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
+  TempFolder temp_{"bellcast-txt"};
   fs::path folder_;
 };
 

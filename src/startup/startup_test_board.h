@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "support/temp_folder.h"
+
 class StartupTestBoard {
  public:
   StartupTestBoard();
@@ -23,6 +25,7 @@ class StartupTestBoard {
   void WriteDoorSys(int user_number, const std::string& last_call, bool graphics) const;
 
  private:
+  TempFolder folder_{"bellcast-startup"};
   std::string path_;
   std::string previous_folder_;
 };

@@ -42,8 +42,7 @@ RenegadeUserRecord User(const char* handle, const char* name, uint8_t flags, uin
 
 StartupTestBoard::StartupTestBoard() {
   setenv("BELLCAST_DELAY_SCALE", "0", 1);  // start-up's notices wait a second each
-  char folder[] = "/tmp/bellcast-startup-XXXXXX";
-  path_ = mkdtemp(folder);
+  path_ = folder_.Path().string();
   previous_folder_ = std::filesystem::current_path().string();
 
   RenegadeConfigRecord config;
@@ -70,7 +69,6 @@ StartupTestBoard::StartupTestBoard() {
 StartupTestBoard::~StartupTestBoard() {
   std::error_code ignored;
   std::filesystem::current_path(previous_folder_, ignored);
-  std::filesystem::remove_all(path_, ignored);
 }
 
 void StartupTestBoard::WriteFile(const std::string& name, const std::string& bytes) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "terminal/doorkit/doorkit.h"
 
 namespace {
@@ -40,19 +41,17 @@ class Door32Files : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetDoorState();
-    char pattern[] = "/tmp/doorkit-door32XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = std::string(pattern) + "/";
+    folder_ = temp_.Path().string() + "/";
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair_), 0);
   }
   void TearDown() override {
     close(pair_[0]);
     close(pair_[1]);
-    fs::remove_all(folder_);
   }
   void WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream(folder_ + name, std::ios::binary) << bytes;
   }
+  TempFolder temp_{"doorkit-door32"};
   std::string folder_;
   int pair_[2] = {-1, -1};
 };

@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "state/board_records.h"
+#include "support/temp_folder.h"
 #include "terminal/doorkit/doorkit.h"
 
 namespace {
@@ -20,11 +21,8 @@ class DropFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetDoorState();
-    char pattern[] = "/tmp/doorkit-dropXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = std::string(pattern) + "/";
+    folder_ = temp_.Path().string() + "/";
   }
-  void TearDown() override { fs::remove_all(folder_); }
   void WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream(folder_ + name, std::ios::binary) << bytes;
   }
@@ -40,6 +38,7 @@ class DropFiles : public ::testing::Test {
     EXPECT_EQ(start, text.size()) << "every line ends in CR LF";
     return lines;
   }
+  TempFolder temp_{"doorkit-drop"};
   std::string folder_;
 };
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temp_folder.h"
 #include "terminal/doorkit/kit_fixture.h"
 #include "terminal/pipe_output.h"
 
@@ -142,9 +143,8 @@ TEST_F(KitOutput, CursorKeptOnTheScreen) {
 }
 
 TEST_F(KitOutput, ShowFileByEmulation) {
-  char pattern[] = "/tmp/doorkit-showXXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string folder = pattern;
+  const TempFolder temp("doorkit-show");
+  const std::string folder = temp.Path().string();
   auto write = [&](const std::string& name, const std::string& bytes) {
     FILE* f = fopen((folder + "/" + name).c_str(), "wb");
     fwrite(bytes.data(), 1, bytes.size(), f);
@@ -168,7 +168,6 @@ TEST_F(KitOutput, ShowFileByEmulation) {
   EXPECT_EQ(Sent(), std::string("\x16\x01\x07plain", 8));
   KitShowFile(folder + "/missing");
   EXPECT_EQ(DoorState.ErrorCode, 9);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
