@@ -26,11 +26,10 @@ class AddTest : public ::testing::Test {
   // batch file passes them.
   RunOptions Add(std::vector<std::string> args) {
     RunOptions o;
-    o.binary = "/usr/bin/faketime";
-    o.args = {"1996-08-14 09:05:00", e2e::BinaryPath(), "ADD"};
+    o.args = {"ADD"};
     o.args.insert(o.args.end(), args.begin(), args.end());
     o.cwd = board_.Path();
-    o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";  // libfaketime is preloaded
+    e2e::RunUnderFaketime(o, "1996-08-14 09:05:00");
     return o;
   }
   e2e::TempBoard board_;

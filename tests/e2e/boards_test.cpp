@@ -29,7 +29,6 @@ using e2e::RunOptions;
 using e2e::Session;
 using Clock = std::chrono::steady_clock;
 
-constexpr char kLibFaketime[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 constexpr int kHandedOverFd = 7;
 // What the launcher writes on the socket once the door has ended and the socket
 // proved to be open and blocking; a different text says what was wrong.
@@ -253,15 +252,11 @@ class BoardsTest : public ::testing::Test {
 
   void Post(const Posting& p) {
     board_.WriteFile("item.txt", std::string(p.text) + "\r\n");
-    // libfaketime preloaded directly: the faketime wrapper's named semaphores
-    // collide with stale ones of killed runs when process ids come round again.
     RunOptions o;
     o.args = {"ADD", "item.txt", "/T:\"" + std::string(p.title) + "\""};
     o.cwd = board_.Path();
     o.channel = Channel::Pipe;
-    o.env["LD_PRELOAD"] = kLibFaketime;
-    o.env["FAKETIME"] = std::string("@") + p.when;
-    o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+    e2e::PreloadFaketime(o, p.when);
     Session run(o);
     ASSERT_TRUE(run.WaitForExit());
     ASSERT_EQ(run.ExitCode(), 0) << run.Transcript();

@@ -630,10 +630,9 @@ TEST_F(EditTextTest, UpdatingTheDateStampsTodayAndNow) {
   ThreeItems();
   board_.WriteDoorSys(e2e::DoorSysCaller{});
   RunOptions o = Local();
-  o.binary = "/usr/bin/faketime";
-  o.args = {"1997-11-02 17:45:00", e2e::BinaryPath(), "EDIT"};
+  o.args = {"EDIT"};
   o.remote_caller = true;
-  o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+  e2e::RunUnderFaketime(o, "1997-11-02 17:45:00");
   Session run(o);
   ASSERT_TRUE(ToFirstScreen(run));
   ASSERT_TRUE(OpenEditor(run));

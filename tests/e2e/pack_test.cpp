@@ -34,11 +34,9 @@ class PackTest : public ::testing::Test {
   }
   RunOptions At(const char* when, std::vector<std::string> args) {
     RunOptions o;
-    o.binary = "/usr/bin/faketime";
-    o.args = {when, e2e::BinaryPath()};
-    o.args.insert(o.args.end(), args.begin(), args.end());
+    o.args = std::move(args);
     o.cwd = board_.Path();
-    o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";  // libfaketime is preloaded
+    e2e::RunUnderFaketime(o, when);
     return o;
   }
   void Post(const char* when, const std::string& title, const char* days, const char* text) {

@@ -45,15 +45,11 @@ class PostTest : public ::testing::Test {
     ASSERT_TRUE(board_.HasSample()) << board_.SampleError();
     ASSERT_TRUE(e2e::CreateConfiguration(board_));
   }
-  // A run of the binary whose clock starts at the given time. libfaketime is
-  // preloaded directly: the faketime wrapper's named semaphore collides now and
-  // then when many tests run at once.
+  // A run of the binary whose clock starts at the given time.
   RunOptions AtTime(const char* when) {
     RunOptions o;
     o.cwd = board_.Path();
-    o.env["LD_PRELOAD"] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
-    o.env["FAKETIME"] = std::string("@") + when;
-    o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+    e2e::PreloadFaketime(o, when);
     return o;
   }
   // A remote caller on a socket, under a faked clock.

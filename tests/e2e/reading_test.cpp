@@ -14,7 +14,6 @@ using e2e::Channel;
 using e2e::RunOptions;
 using e2e::Session;
 
-constexpr char kFaketime[] = "/usr/bin/faketime";
 constexpr size_t kItemSize = 154;
 constexpr size_t kDeletedOffset = 149;
 
@@ -50,12 +49,11 @@ class ReadingTest : public ::testing::Test {
   void Post(const Posting& p) {
     board_.WriteFile("item.txt", std::string(p.text) + "\r\n");
     RunOptions o;
-    o.binary = kFaketime;
-    o.args = {p.when, e2e::BinaryPath(), "ADD", "item.txt", "/T:\"" + std::string(p.title) + "\""};
+    o.args = {"ADD", "item.txt", "/T:\"" + std::string(p.title) + "\""};
     o.args.insert(o.args.end(), p.switches.begin(), p.switches.end());
     o.cwd = board_.Path();
     o.channel = Channel::Pipe;
-    o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";  // libfaketime is preloaded
+    e2e::RunUnderFaketime(o, p.when);
     Session run(o);
     ASSERT_TRUE(run.WaitForExit());
     ASSERT_EQ(run.ExitCode(), 0) << run.Transcript();

@@ -187,6 +187,15 @@ struct RunOptions {
 // Base environment: PATH=/usr/local/bin:/usr/bin:/bin, HOME=cwd, TERM=xterm, LANG,
 // BELLCAST_DELAY_SCALE. Nothing else is inherited from the test's environment.
 
+// Makes o a run of the product under the faketime wrapper with its clock
+// starting at `when` ("1996-08-14 09:05:00"): the wrapper runs the binary with
+// o's arguments. ASan's link-order check is off, since libfaketime is preloaded.
+void RunUnderFaketime(RunOptions& o, const std::string& when);
+// The same clock with libfaketime preloaded directly (FAKETIME=@when) instead
+// of the wrapper, whose named semaphores collide with stale ones of killed
+// runs when many tests run at once and process ids come round again.
+void PreloadFaketime(RunOptions& o, const std::string& when);
+
 class Session {
  public:
   explicit Session(RunOptions options);

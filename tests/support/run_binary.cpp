@@ -578,4 +578,16 @@ std::string Session::Transcript() const {
   return out;
 }
 
+void RunUnderFaketime(RunOptions& o, const std::string& when) {
+  o.binary = "/usr/bin/faketime";
+  o.args.insert(o.args.begin(), {when, BinaryPath()});
+  o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+}
+
+void PreloadFaketime(RunOptions& o, const std::string& when) {
+  o.env["LD_PRELOAD"] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+  o.env["FAKETIME"] = "@" + when;
+  o.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+}
+
 }  // namespace e2e
