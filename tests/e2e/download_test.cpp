@@ -35,17 +35,10 @@ TEST(DownloadTest, ACallerDownloadsTheAttachedFileWithZmodem) {
   board.WriteFile("files/NEWS.ZIP", payload);
   board.MakeDir("received");
 
-  board.WriteFile("item.txt", "Take the file below.\r\n;FILE " + board.File("files/NEWS.ZIP") +
-                                  "\r\nThat was all.\r\n");
-  RunOptions add;
-  add.args = {"ADD", "item.txt", "/T:\"With a file\"", "/D:0"};
-  add.cwd = board.Path();
-  add.channel = Channel::Pipe;
-  {
-    Session posting(add);
-    ASSERT_TRUE(posting.WaitForExit());
-    ASSERT_EQ(posting.ExitCode(), 0) << posting.Transcript();
-  }
+  ASSERT_NO_FATAL_FAILURE(e2e::PostWithAdd(
+      board,
+      "Take the file below.\r\n;FILE " + board.File("files/NEWS.ZIP") + "\r\nThat was all.\r\n",
+      {"/T:\"With a file\"", "/D:0"}));
 
   e2e::DoorSysCaller joe;  // user 2
   joe.UserNumber = 2;

@@ -750,14 +750,9 @@ TEST_F(EditTextTest, ItemsPostedMeanwhileOnAnotherNodeAreKept) {
   ASSERT_TRUE(KeyShows(run, "]", "[2 of"));
   ASSERT_TRUE(OpenEditor(run));
   for (const char* title : {"Posted meanwhile", "Posted too"}) {
-    board_.WriteFile("item.txt", std::string(title) + " 1\r\n" + title + " 2\r\n");
-    RunOptions o;
-    o.args = {"ADD", "item.txt", "/T:\"" + std::string(title) + "\""};
-    o.cwd = board_.Path();
-    o.channel = Channel::Pipe;
-    Session add(o);
-    ASSERT_TRUE(add.WaitForExit());
-    ASSERT_EQ(add.ExitCode(), 0) << add.Transcript();
+    ASSERT_NO_FATAL_FAILURE(e2e::PostWithAdd(board_,
+                                             std::string(title) + " 1\r\n" + title + " 2\r\n",
+                                             {"/T:\"" + std::string(title) + "\""}));
   }
   ASSERT_TRUE(Retype(run, {"Edited"}));
   ASSERT_TRUE(Save(run));

@@ -30,14 +30,8 @@ class HardeningTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(board_.HasSample()) << board_.SampleError();
     ASSERT_TRUE(e2e::CreateConfiguration(board_));
-    board_.WriteFile("item.txt", "The only item.\r\n");
-    RunOptions o;
-    o.args = {"ADD", "item.txt", "/T:\"Only\"", "/S:s10"};
-    o.cwd = board_.Path();
-    o.channel = Channel::Pipe;
-    Session add(o);
-    ASSERT_TRUE(add.WaitForExit());
-    ASSERT_EQ(add.ExitCode(), 0) << add.Transcript();
+    ASSERT_NO_FATAL_FAILURE(
+        e2e::PostWithAdd(board_, "The only item.\r\n", {"/T:\"Only\"", "/S:s10"}));
   }
   void WriteCaller(long seconds_left) {
     e2e::DoorSysCaller joe;

@@ -218,14 +218,8 @@ class LaunchExamplesTest : public ::testing::Test {
     const std::string guest = ReadExample("guest/DOOR32.SYS");
     ASSERT_FALSE(guest.empty()) << "doc/examples/guest/DOOR32.SYS is missing";
     board_.WriteFile("guest/DOOR32.SYS", guest);
-    board_.WriteFile("item.txt", "Welcome to the news port.\r\n");
-    RunOptions o;
-    o.args = {"ADD", "item.txt", "/T:\"Port news\"", "/S:s10"};
-    o.cwd = board_.Path();
-    o.channel = Channel::Pipe;
-    Session add(o);
-    ASSERT_TRUE(add.WaitForExit());
-    ASSERT_EQ(add.ExitCode(), 0) << add.Transcript();
+    ASSERT_NO_FATAL_FAILURE(
+        e2e::PostWithAdd(board_, "Welcome to the news port.\r\n", {"/T:\"Port news\"", "/S:s10"}));
   }
 
   // The caller at the far end reads the one item and the run ends.

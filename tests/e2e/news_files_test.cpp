@@ -35,14 +35,7 @@ class NewsFilesTest : public ::testing::Test {
 
   // Posts one item with ADD into the database of base name `base`.
   void Post(const std::string& base) {
-    board_.WriteFile("item.txt", "One line\r\n");
-    RunOptions o;
-    o.args = {"ADD", "item.txt", "/L:" + base};
-    o.cwd = board_.Path();
-    o.channel = Channel::Pipe;
-    Session add(o);
-    ASSERT_TRUE(add.WaitForExit());
-    ASSERT_EQ(add.ExitCode(), 0) << add.Transcript();
+    ASSERT_NO_FATAL_FAILURE(e2e::PostWithAdd(board_, "One line\r\n", {"/L:" + base}));
   }
 
   e2e::TempBoard board_;

@@ -25,14 +25,7 @@ class ReaderCodesTest : public ::testing::Test {
 
   // Posts one item with ADD from the given lines (CR LF each).
   void Post(const std::string& title, const std::string& text) {
-    board_.WriteFile("item.txt", text);
-    RunOptions o;
-    o.args = {"ADD", "item.txt", "/T:\"" + title + "\""};
-    o.cwd = board_.Path();
-    o.channel = Channel::Pipe;
-    Session add(o);
-    ASSERT_TRUE(add.WaitForExit());
-    ASSERT_EQ(add.ExitCode(), 0) << add.Transcript();
+    ASSERT_NO_FATAL_FAILURE(e2e::PostWithAdd(board_, text, {"/T:\"" + title + "\""}));
   }
 
   // A remote caller on the socket path whose last call makes every item new.

@@ -24,14 +24,7 @@ class ReaderPagesTest : public ::testing::Test {
 
   // Posts one every-time item with ADD from the given text (CR LF lines).
   void Post(const std::string& text, const std::string& pause = "/D:0") {
-    board_.WriteFile("item.txt", text);
-    RunOptions o;
-    o.args = {"ADD", "item.txt", "/T:\"Pages\"", "/E:Y", pause};
-    o.cwd = board_.Path();
-    o.channel = Channel::Pipe;
-    Session add(o);
-    ASSERT_TRUE(add.WaitForExit());
-    ASSERT_EQ(add.ExitCode(), 0) << add.Transcript();
+    ASSERT_NO_FATAL_FAILURE(e2e::PostWithAdd(board_, text, {"/T:\"Pages\"", "/E:Y", pause}));
   }
 
   // READ for Joe (user 2, ANSI) with the given page length, past the pause

@@ -28,14 +28,7 @@ class RunLogTest : public ::testing::Test {
     ASSERT_TRUE(e2e::CreateConfiguration(board_));
   }
   void Post(const std::string& title, const std::string& text) {
-    board_.WriteFile("item.txt", text);
-    RunOptions o;
-    o.args = {"ADD", "item.txt", "/T:\"" + title + "\""};
-    o.cwd = board_.Path();
-    o.channel = Channel::Pipe;
-    Session add(o);
-    ASSERT_TRUE(add.WaitForExit());
-    ASSERT_EQ(add.ExitCode(), 0) << add.Transcript();
+    ASSERT_NO_FATAL_FAILURE(e2e::PostWithAdd(board_, text, {"/T:\"" + title + "\""}));
   }
   // A remote caller (user 2 of the sample board, "Test Caller") for whom every item is new.
   RunOptions Caller(std::vector<std::string> args, Channel channel = Channel::Socket,

@@ -35,15 +35,9 @@ class ViewPickTest : public ::testing::Test {
     ASSERT_TRUE(board_.HasSample()) << board_.SampleError();
     ASSERT_TRUE(e2e::CreateConfiguration(board_));
     for (const Item& item : kItems) {
-      board_.WriteFile("item.txt", std::string(item.text) + "\r\n");
-      RunOptions o;
-      o.args = {"ADD", "item.txt", "/T:\"" + std::string(item.title) + "\"",
-                "/S:" + std::string(item.acs)};
-      o.cwd = board_.Path();
-      o.channel = Channel::Pipe;
-      Session add(o);
-      ASSERT_TRUE(add.WaitForExit());
-      ASSERT_EQ(add.ExitCode(), 0) << add.Transcript();
+      ASSERT_NO_FATAL_FAILURE(e2e::PostWithAdd(
+          board_, std::string(item.text) + "\r\n",
+          {"/T:\"" + std::string(item.title) + "\"", "/S:" + std::string(item.acs)}));
     }
   }
   e2e::TempBoard board_;

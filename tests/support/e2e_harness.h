@@ -284,6 +284,12 @@ class Session {
   std::vector<size_t> chunks_;
 };
 
+// Posts one item with ADD in board: writes `text` as item.txt and runs
+// "ADD item.txt" with `switches` on a pipe; the test fails unless the run ends
+// with exit code 0. Call it inside ASSERT_NO_FATAL_FAILURE to stop there.
+void PostWithAdd(const TempBoard& board, std::string_view text,
+                 const std::vector<std::string>& switches);
+
 }  // namespace e2e
 
 // ---------------------------------------------------------------------------

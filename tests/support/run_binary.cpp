@@ -578,6 +578,19 @@ std::string Session::Transcript() const {
   return out;
 }
 
+void PostWithAdd(const TempBoard& board, std::string_view text,
+                 const std::vector<std::string>& switches) {
+  board.WriteFile("item.txt", text);
+  RunOptions o;
+  o.args = {"ADD", "item.txt"};
+  o.args.insert(o.args.end(), switches.begin(), switches.end());
+  o.cwd = board.Path();
+  o.channel = Channel::Pipe;
+  Session add(o);
+  ASSERT_TRUE(add.WaitForExit());
+  ASSERT_EQ(add.ExitCode(), 0) << add.Transcript();
+}
+
 void RunUnderFaketime(RunOptions& o, const std::string& when) {
   o.binary = "/usr/bin/faketime";
   o.args.insert(o.args.begin(), {when, BinaryPath()});
