@@ -1,8 +1,4 @@
 // Appending an item (the text of an existing item is replaced in item_rewrite.cpp).
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "newsdb/news_database.h"
@@ -11,6 +7,7 @@
 #include "newsdb/news_swap.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
+#include "platform/file_io.h"
 #include "state/news_item.h"
 #include "state/record_io.h"
 #include "state/run_state.h"
@@ -25,20 +22,15 @@ void ShowDatabaseFull() {
 
 namespace {
 
-int64_t FileSize(int fd, const std::string& file_name) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0) FatalIoError(errno, file_name);
-  return static_cast<int64_t>(st.st_size);
-}
-
 // Makes the kept descriptors those of the files the names designate now (a
 // rebuild by another run may have swapped new files in since they were opened).
 void FollowCurrentGeneration() {
   if (IsSameFile(NewsDatabase.IndexFd, IndexPath())) return;
   CloseNewsDatabase();
-  NewsDatabase.IndexFd = OpenFile(IndexPath(), O_RDWR);
+  NewsDatabase.IndexFd = OpenFile(IndexPath(), plat::OpenMode::ReadWrite);
   if (NewsDatabase.IndexFd < 0) FatalIoError(errno, IndexFileName);
-  NewsDatabase.TextFd = OpenFile(TextPath(), O_RDONLY);  // may be missing: created on append
+  NewsDatabase.TextFd =
+      OpenFile(TextPath(), plat::OpenMode::Read);  // may be missing: created on append
   StartNewsTextPass();
 }
 
@@ -59,9 +51,9 @@ bool AppendNewsItem(const std::vector<std::string>& lines) {
   FollowCurrentGeneration();
   const int32_t count = CountNewsItems();
   const int64_t whole = static_cast<int64_t>(count) * static_cast<int64_t>(kNewsItemSize);
-  if (FileSize(NewsDatabase.IndexFd, IndexFileName) != whole)
+  if (FileSizeOf(NewsDatabase.IndexFd, IndexFileName) != whole)
     TruncateFile(NewsDatabase.IndexFd, whole, IndexFileName);  // a record torn by a crash
-  int fd = OpenFile(TextPath(), O_RDWR | O_CREAT);
+  int fd = OpenFile(TextPath(), plat::OpenMode::ReadWriteCreate);
   if (fd < 0) FatalIoError(errno, TextFileName);
   const NewsSoundness check = CheckNewsDatabase(NewsDatabase.IndexFd, fd);
   if (!check.Sound) {
@@ -77,13 +69,13 @@ bool AppendNewsItem(const std::vector<std::string>& lines) {
   }
   // Lines past the end of the last run that no record claims can only be the
   // text of an interrupted append: they are cut off.
-  if (check.EndOffset < FileSize(fd, TextFileName)) TruncateFile(fd, check.EndOffset, TextFileName);
+  if (check.EndOffset < FileSizeOf(fd, TextFileName))
+    TruncateFile(fd, check.EndOffset, TextFileName);
   const std::vector<std::string> text = CutLines(lines, kMaxItemLines);
   std::string data;
   if (check.EndOffset > 0) {
     char last = 0;
-    if (pread(fd, &last, 1, static_cast<off_t>(check.EndOffset - 1)) != 1)
-      FatalIoError(errno, TextFileName);
+    if (plat::ReadAt(fd, check.EndOffset - 1, &last, 1) != 1) FatalIoError(errno, TextFileName);
     if (last != '\n') data += "\r\n";  // the last line had no line end
   }
   data += JoinTextLines(text);
@@ -91,7 +83,7 @@ bool AppendNewsItem(const std::vector<std::string>& lines) {
   SyncFile(fd, TextFileName);
   CloseFd(fd);
   if (NewsDatabase.TextFd < 0) {
-    NewsDatabase.TextFd = OpenFile(TextPath(), O_RDONLY);
+    NewsDatabase.TextFd = OpenFile(TextPath(), plat::OpenMode::Read);
     StartNewsTextPass();
   }
 

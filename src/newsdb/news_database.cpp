@@ -25,15 +25,16 @@ NewsDatabaseRecord NewsDatabase;
 namespace {
 
 // Creates (or empties) a file; -1 with errno set on failure.
-int CreateEmpty(const std::string& path, int flags) {
-  return OpenFile(path, flags | O_CREAT | O_TRUNC);
+int CreateEmpty(const std::string& path, bool for_update) {
+  return OpenFile(path, for_update ? plat::OpenMode::CreateEmptyForUpdate
+                                   : plat::OpenMode::CreateEmptyForWrite);
 }
 
 // The index and text file were missing: both are created empty (the index is
 // the database; text lines without it belong to no item).
 void CreateBothEmpty() {
-  const int index = CreateEmpty(IndexPath(), O_RDWR);
-  const int text = index < 0 ? -1 : CreateEmpty(TextPath(), O_WRONLY);
+  const int index = CreateEmpty(IndexPath(), true);
+  const int text = index < 0 ? -1 : CreateEmpty(TextPath(), false);
   if (index < 0 || text < 0) {
     if (index >= 0) close(index);
     ShowLocal("|08> |15" + ProperCase(TextFileName) + "|07 is bad or invalid.  Please try again.",
@@ -61,13 +62,13 @@ void CreateMissingText() {
     if (aside.empty()) aside = index + ".OLD";
     CloseFd(NewsDatabase.IndexFd);
     RenameFile(index, aside);
-    NewsDatabase.IndexFd = OpenFile(index, O_RDWR | O_CREAT | O_EXCL);
+    NewsDatabase.IndexFd = OpenFile(index, plat::OpenMode::CreateExclusive);
     failed = NewsDatabase.IndexFd < 0;
     SyncFolderOf(index);
   } else {
     failed = ftruncate(NewsDatabase.IndexFd, 0) != 0;
   }
-  const int text = CreateEmpty(TextPath(), O_WRONLY);
+  const int text = CreateEmpty(TextPath(), false);
   failed = failed || text < 0;
   if (text >= 0) close(text);
   ShowLocal(
@@ -108,24 +109,24 @@ void OpenNewsDatabase() {
     NewsLockHold exclusive(true);
     FinishPendingSwap();
   }
-  NewsDatabase.IndexFd = OpenFile(IndexPath(), O_RDWR);
+  NewsDatabase.IndexFd = OpenFile(IndexPath(), plat::OpenMode::ReadWrite);
   if (NewsDatabase.IndexFd < 0) {
     if (errno != ENOENT) FatalIoError(errno, IndexFileName);
     NewsLockHold exclusive(true);
     // Another run may have created it while the lock was being upgraded.
-    NewsDatabase.IndexFd = OpenFile(IndexPath(), O_RDWR);
+    NewsDatabase.IndexFd = OpenFile(IndexPath(), plat::OpenMode::ReadWrite);
     if (NewsDatabase.IndexFd < 0 && errno != ENOENT) FatalIoError(errno, IndexFileName);
     if (NewsDatabase.IndexFd < 0) CreateBothEmpty();
   }
-  NewsDatabase.TextFd = OpenFile(TextPath(), O_RDONLY);
+  NewsDatabase.TextFd = OpenFile(TextPath(), plat::OpenMode::Read);
   if (NewsDatabase.TextFd < 0) {
     if (errno != ENOENT) FatalIoError(errno, TextFileName);
     NewsLockHold exclusive(true);
-    NewsDatabase.TextFd = OpenFile(TextPath(), O_RDONLY);
+    NewsDatabase.TextFd = OpenFile(TextPath(), plat::OpenMode::Read);
     if (NewsDatabase.TextFd < 0 && errno != ENOENT) FatalIoError(errno, TextFileName);
     if (NewsDatabase.TextFd < 0) {
       CreateMissingText();
-      NewsDatabase.TextFd = OpenFile(TextPath(), O_RDONLY);
+      NewsDatabase.TextFd = OpenFile(TextPath(), plat::OpenMode::Read);
       if (NewsDatabase.TextFd < 0) FatalIoError(errno, TextFileName);
     }
   }

@@ -1,17 +1,14 @@
 #include "newsdb/news_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
+#include <optional>
 #include <vector>
 
 #include "newsdb/news_database.h"
 #include "platform/ending.h"
 #include "platform/file_io.h"
 #include "platform/files.h"
+#include "platform/system_info.h"
 #include "state/run_state.h"
 #include "terminal/doorkit/door_state.h"
 
@@ -38,7 +35,7 @@ std::string DatabaseFolder() { return FolderOf(AbsolutePath(IndexPath())); }
 
 std::string ScratchPath(std::string_view kind) {
   return DatabaseFolder() + DatabaseBaseName() + "." + std::string(kind) + "." +
-         std::to_string(getpid()) + ".TMP";
+         std::to_string(plat::ProcessId()) + ".TMP";
 }
 
 bool IsScratchNameOf(std::string_view name, std::string_view kind) {
@@ -57,10 +54,10 @@ bool IsScratchNameOf(std::string_view name, std::string_view kind) {
 
 int CreateScratchFile(const std::string& path) {
   DurableStep();
-  int fd = OpenFile(path, O_RDWR | O_CREAT | O_EXCL);
+  int fd = OpenFile(path, plat::OpenMode::CreateExclusive);
   if (fd < 0 && errno == EEXIST) {
-    unlink(path.c_str());
-    fd = OpenFile(path, O_RDWR | O_CREAT | O_EXCL);
+    plat::RemovePath(path);
+    fd = OpenFile(path, plat::OpenMode::CreateExclusive);
   }
   if (fd < 0) FatalIoError(errno, path);
   return fd;
@@ -70,12 +67,12 @@ void RemoveScratchLeftovers() {
   const std::string folder = DatabaseFolder();
   for (const std::string& name : plat::RegularFileNames(folder)) {
     for (const char* kind : {"IDX", "DAT", "SWP"})
-      if (IsScratchNameOf(name, kind)) unlink((folder + name).c_str());
+      if (IsScratchNameOf(name, kind)) plat::RemovePath(folder + name);
   }
 }
 
 void HoldHere() {
-  if (NewsDatabase.HoldAtSwap) raise(SIGSTOP);
+  if (NewsDatabase.HoldAtSwap) plat::StopThisProcess();
 }
 
 std::string ScratchName() {
@@ -100,16 +97,17 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 bool IsSameFile(int fd, const std::string& path) {
-  struct stat a {
-  }, b{};
-  if (fd < 0 || fstat(fd, &a) != 0 || stat(path.c_str(), &b) != 0) return false;
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  if (fd < 0) return false;
+  const std::optional<plat::FileIdentity> held = plat::IdentityOfOpen(fd);
+  if (!held) return false;
+  const std::optional<plat::FileIdentity> named = plat::IdentityOf(path);
+  return named && *named == *held;
 }
 
 void DurableStep() {
   ++NewsDatabase.StepsTaken;
   if (NewsDatabase.KillAtStep != 0 && NewsDatabase.StepsTaken >= NewsDatabase.KillAtStep)
-    raise(SIGKILL);
+    plat::KillThisProcess();
 }
 
 void WriteAllAt(int fd, int64_t offset, std::string_view data, const std::string& file_name) {
@@ -137,18 +135,10 @@ void RenameFile(const std::string& from, const std::string& to) {
   if (!plat::RenamePath(from, to)) FatalIoError(errno, to);
 }
 
-int OpenFile(const std::string& path, int flags) {
-  int fd;
-  do {
-    fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 int OpenForReading(const std::string& path) { return plat::OpenForReading(path); }
 int OpenForUpdate(const std::string& path) { return plat::OpenForUpdate(path); }
 int CreateTruncated(const std::string& path) {
-  return OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+  return OpenFile(path, plat::OpenMode::CreateEmptyForWrite);
 }
 
 void RemoveFile(const std::string& path) { plat::RemovePath(path); }

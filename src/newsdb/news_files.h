@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_io.h"
+
 // The real paths of the index and the text file (found without regard to case).
 std::string IndexPath();
 std::string TextPath();
@@ -56,8 +58,10 @@ void TruncateFile(int fd, int64_t size, const std::string& file_name);
 // Flushes the folder entry of a renamed or created file.
 void SyncFolderOf(const std::string& path);
 void RenameFile(const std::string& from, const std::string& to);
-// Opens with O_CLOEXEC; -1 with errno set on failure.
-int OpenFile(const std::string& path, int flags);
+// Opens that way (plat::OpenShared); -1 with errno set on failure.
+inline int OpenFile(const std::string& path, plat::OpenMode mode) {
+  return plat::OpenShared(path, mode);
+}
 // The same for the three ways the rebuilds open files: reading, reading and
 // writing, and writing a new (or emptied) file.
 int OpenForReading(const std::string& path);

@@ -1,18 +1,16 @@
 #include "newsdb/news_lock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-
 #include <cerrno>
 
 #include "newsdb/news_database.h"
 #include "newsdb/news_files.h"
 #include "platform/ending.h"
+#include "platform/file_io.h"
 
 namespace {
 
-void Flock(int fd, int operation) {
-  while (flock(fd, operation) != 0) {
+void Flock(int fd, bool exclusive) {
+  while (!plat::LockDescriptor(fd, exclusive)) {
     if (errno != EINTR) FatalIoError(errno, IndexSidecarPath(".LCK"));
   }
 }
@@ -23,9 +21,9 @@ void Flock(int fd, int operation) {
 // guard: the database can only be created, and that fails the same way).
 int OpenLockTarget() {
   const std::string path = IndexSidecarPath(".LCK");
-  int fd = OpenFile(path, O_RDWR | O_CREAT);
-  if (fd < 0) fd = OpenFile(path, O_RDONLY);
-  if (fd < 0) fd = OpenFile(IndexPath(), O_RDONLY);
+  int fd = OpenFile(path, plat::OpenMode::ReadWriteCreate);
+  if (fd < 0) fd = OpenFile(path, plat::OpenMode::Read);
+  if (fd < 0) fd = OpenFile(IndexPath(), plat::OpenMode::Read);
   return fd;
 }
 
@@ -36,7 +34,7 @@ NewsLockHold::NewsLockHold(bool exclusive) {
   if (db.LockDepth > 0) {
     if (exclusive && !db.LockExclusive) {
       if (db.LockFd < 0) db.LockFd = OpenLockTarget();
-      if (db.LockFd >= 0) Flock(db.LockFd, LOCK_EX);
+      if (db.LockFd >= 0) Flock(db.LockFd, true);
       db.LockExclusive = true;
       upgraded_ = true;
     }
@@ -44,7 +42,7 @@ NewsLockHold::NewsLockHold(bool exclusive) {
     return;
   }
   const int fd = OpenLockTarget();
-  if (fd >= 0) Flock(fd, exclusive ? LOCK_EX : LOCK_SH);
+  if (fd >= 0) Flock(fd, exclusive);
   db.LockFd = fd;
   db.LockExclusive = exclusive;
   db.LockDepth = 1;
@@ -59,7 +57,7 @@ NewsLockHold::~NewsLockHold() {
     return;
   }
   if (upgraded_) {
-    if (db.LockFd >= 0) flock(db.LockFd, LOCK_SH);
+    if (db.LockFd >= 0) plat::LockDescriptor(db.LockFd, false);
     db.LockExclusive = false;
   }
 }

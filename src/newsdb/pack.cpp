@@ -82,7 +82,7 @@ bool MarkIfExpired(int index, int32_t k, uint8_t* bytes, int32_t today) {
 
 bool PackNewsDatabaseOn(std::string_view today_mmddyy) {
   // Step 1: the index must exist.
-  int index = OpenFile(IndexPath(), O_RDWR);
+  int index = OpenFile(IndexPath(), plat::OpenMode::ReadWrite);
   if (index < 0 && errno != ENOENT && errno != ENOTDIR) FatalIoError(errno, IndexFileName);
   if (index < 0) {
     ShowLocal(std::string("|09    ■ |11The specified datafile does not exist. ("_cp) +
@@ -94,7 +94,7 @@ bool PackNewsDatabaseOn(std::string_view today_mmddyy) {
   NewsLockHold exclusive(true);
   FinishPendingSwap();
   RemoveScratchLeftovers();
-  index = OpenFile(IndexPath(), O_RDWR);
+  index = OpenFile(IndexPath(), plat::OpenMode::ReadWrite);
   if (index < 0) FatalIoError(errno, IndexFileName);
 
   // Step 2: BELLTMP.DAT, created empty in the index's folder when missing and
@@ -102,7 +102,7 @@ bool PackNewsDatabaseOn(std::string_view today_mmddyy) {
   // another database's text).
   const std::string belltmp_path = DatabaseFolder() + "BELLTMP.DAT";
   if (access(belltmp_path.c_str(), F_OK) != 0) {
-    int belltmp = OpenFile(belltmp_path, O_RDWR | O_CREAT | O_EXCL);
+    int belltmp = OpenFile(belltmp_path, plat::OpenMode::CreateExclusive);
     if (belltmp < 0 && errno != EEXIST) FatalIoError(errno, belltmp_path);
     CloseFd(belltmp);
   }
@@ -125,7 +125,7 @@ bool PackNewsDatabaseOn(std::string_view today_mmddyy) {
   // overlapping) is rebuilt into a sound one.
   NewsRebuildRecord rebuild;
   BeginRebuild(rebuild);
-  int old_text = OpenFile(rebuild.TextTarget, O_RDONLY);
+  int old_text = OpenFile(rebuild.TextTarget, plat::OpenMode::Read);
   if (old_text < 0) FatalIoError(errno, TextFileName);
   TextLineReader reader;
   StartTextLines(reader, old_text);

@@ -1,6 +1,7 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,35 @@ int CreateTruncated(const std::string& path) {
   return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC);
 }
 int CreateForUpdate(const std::string& path) { return OpenWith(path, O_RDWR | O_CREAT | O_TRUNC); }
+
+int OpenShared(const std::string& path, OpenMode mode) {
+  int flags = O_RDONLY;
+  switch (mode) {
+    case OpenMode::Read:
+      flags = O_RDONLY;
+      break;
+    case OpenMode::ReadWrite:
+      flags = O_RDWR;
+      break;
+    case OpenMode::ReadWriteCreate:
+      flags = O_RDWR | O_CREAT;
+      break;
+    case OpenMode::CreateExclusive:
+      flags = O_RDWR | O_CREAT | O_EXCL;
+      break;
+    case OpenMode::CreateEmptyForWrite:
+      flags = O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+    case OpenMode::CreateEmptyForUpdate:
+      flags = O_RDWR | O_CREAT | O_TRUNC;
+      break;
+  }
+  int fd;
+  do {
+    fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
 
 int64_t ReadAt(int fd, int64_t offset, void* buffer, std::size_t size) {
   auto* bytes = static_cast<char*>(buffer);
@@ -106,6 +136,10 @@ bool RenamePath(const std::string& from, const std::string& to) {
 }
 
 void RemovePath(const std::string& path) { unlink(path.c_str()); }
+
+bool LockDescriptor(int fd, bool exclusive) {
+  return flock(fd, exclusive ? LOCK_EX : LOCK_SH) == 0;
+}
 
 void CloseFile(int& fd) {
   if (fd >= 0) close(fd);

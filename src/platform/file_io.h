@@ -19,6 +19,19 @@ int OpenForUpdate(const std::string& path);   // reading and writing, must exist
 int CreateTruncated(const std::string& path);
 // Creates the file or empties it, for reading and writing.
 int CreateForUpdate(const std::string& path);
+// The ways the news database and its rebuilds open their files. The files they
+// make are mode 0666 before the umask, so that every node's run (each perhaps
+// under its own user) can open them again.
+enum class OpenMode {
+  Read,                 // reading only; the file must exist
+  ReadWrite,            // reading and writing; the file must exist
+  ReadWriteCreate,      // reading and writing; created when missing, kept when there
+  CreateExclusive,      // reading and writing a new file; EEXIST when one is there
+  CreateEmptyForWrite,  // writing only; created, or emptied when there
+  CreateEmptyForUpdate  // reading and writing; created, or emptied when there
+};
+// Opens path that way (close-on-exec, retried on EINTR); -1 with errno set.
+int OpenShared(const std::string& path, OpenMode mode);
 // Reads up to size bytes at offset until all are read or the file ends. The
 // count read (less than size only at the end of the file), or -1 with errno set.
 int64_t ReadAt(int fd, int64_t offset, void* buffer, std::size_t size);
@@ -42,6 +55,9 @@ bool TruncateTo(int fd, int64_t size);       // ftruncate
 void SyncFolder(const std::string& folder);  // flushes a folder's entries; best effort
 bool RenamePath(const std::string& from, const std::string& to);
 void RemovePath(const std::string& path);  // errors ignored
+// One flock call on fd: a shared or an exclusive lock, waited for. False with
+// errno set (EINTR when a signal came first; the caller decides whether to retry).
+bool LockDescriptor(int fd, bool exclusive);
 // Closes fd when it is open and sets it to -1; errors ignored.
 void CloseFile(int& fd);
 // Closes fd; false with errno set when the close reports an error (a write

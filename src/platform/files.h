@@ -29,6 +29,8 @@ struct FileIdentity {
 };
 std::optional<FileIdentity> IdentityOf(
     const std::string& path);  // nullopt when not there  // a regular file (after ResolvePath)
+// The identity of an open file; nullopt with errno set when fstat fails.
+std::optional<FileIdentity> IdentityOfOpen(int fd);
 // Opens a file whose name comes from outside (a drop file, a ";DISPLAY" line, a
 // file to post or import) for reading, the way that never hangs the run: the open
 // does not block (a FIFO, a device), and only a regular file (links followed) is

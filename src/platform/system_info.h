@@ -7,5 +7,11 @@ namespace plat {
 
 // The kernel's release ("6.1.0-13-amd64"), or empty when it cannot be read.
 std::string KernelRelease();
+// This process's id (scratch file names carry it).
+int ProcessId();
+// Stops this process with SIGSTOP, so that a test can look at it mid-step.
+void StopThisProcess();
+// Kills this process with SIGKILL at once: a crash, as the crash tests need.
+void KillThisProcess();
 
 }  // namespace plat
