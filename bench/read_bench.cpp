@@ -24,6 +24,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "newsdb/news_database.h"
@@ -39,6 +40,7 @@
 #include "state/news_config.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
+#include "support/news_database_writer.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/percent_codes.h"
 
@@ -87,7 +89,8 @@ class BenchBoard {
     }
     WriteFile(path_ + "/USERS.DAT", users);
 
-    std::string index, text;
+    std::vector<NewsItemRecord> records;
+    std::vector<std::vector<std::string>> texts;
     for (int k = 0; k < items; ++k) {
       NewsItemRecord item;
       item.Title = "News item number " + std::to_string(k + 1);
@@ -96,17 +99,14 @@ class BenchBoard {
       item.PostTime = "10:30";
       item.ReadAcs = k % 10 == 9 ? "S200" : "S10";  // one in ten is not for this caller
       item.Abortable = k % 2 == 0;
-      item.FirstLine = static_cast<uint16_t>(k * lines);
-      item.LineCount = item.StoredLines = static_cast<uint8_t>(lines);
-      const NewsItemBytes b = EncodeNewsItem(item);
-      index.append(reinterpret_cast<const char*>(b.data()), b.size());
+      records.push_back(item);
+      texts.emplace_back();
       for (int l = 0; l < lines; ++l)
-        text += "|1" + std::to_string(l % 6) + "Line " + std::to_string(l + 1) +
-                (l == 0 ? " for [NAME] on node [NODE]" : "") +
-                ": |07the quick brown fox jumps over the lazy dog, again\r\n";
+        texts.back().push_back("|1" + std::to_string(l % 6) + "Line " + std::to_string(l + 1) +
+                               (l == 0 ? " for [NAME] on node [NODE]" : "") +
+                               ": |07the quick brown fox jumps over the lazy dog, again");
     }
-    WriteFile(path_ + "/BELLCAST.IDX", index);
-    WriteFile(path_ + "/BELLCAST.DAT", text);
+    WriteNewsDatabase(std::move(records), texts, path_ + "/BELLCAST");
   }
   ~BenchBoard() {
     ResetNewsDatabase();

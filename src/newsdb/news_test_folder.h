@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "newsdb/news_database.h"
@@ -24,6 +25,7 @@
 #include "startup/run_program.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
+#include "support/news_database_writer.h"
 
 namespace newsdb_test {
 
@@ -98,18 +100,7 @@ inline std::vector<std::string> ReadLines(const std::string& path = "BELLCAST.DA
 inline void WriteDatabase(std::vector<NewsItemRecord> items,
                           const std::vector<std::vector<std::string>>& texts,
                           const std::string& base = "BELLCAST") {
-  std::string index, text;
-  uint16_t line = 0;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    items[i].FirstLine = line;
-    items[i].StoredLines = items[i].LineCount = static_cast<uint8_t>(texts[i].size());
-    line = static_cast<uint16_t>(line + texts[i].size());
-    const NewsItemBytes b = EncodeNewsItem(items[i]);
-    index.append(reinterpret_cast<const char*>(b.data()), b.size());
-    for (const std::string& l : texts[i]) text += l + "\r\n";
-  }
-  WriteBytes(base + ".IDX", index);
-  WriteBytes(base + ".DAT", text);
+  WriteNewsDatabase(std::move(items), texts, base);
 }
 
 inline NewsItemRecord Item(const std::string& title, const std::string& date = "01/01/96",

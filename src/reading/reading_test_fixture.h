@@ -22,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "newsdb/news_database.h"
@@ -35,6 +36,7 @@
 #include "state/news_config.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
+#include "support/news_database_writer.h"
 #include "support/socket_pair.h"
 #include "support/temp_folder.h"
 #include "terminal/doorkit/doorkit.h"
@@ -209,18 +211,7 @@ class ReadingTest : public ::testing::Test {
   // Writes the index and the text file (runs in order from line 0) and opens them.
   void Database(std::vector<NewsItemRecord> items,
                 const std::vector<std::vector<std::string>>& texts) {
-    std::string index, text;
-    uint16_t line = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      items[i].FirstLine = line;
-      items[i].StoredLines = items[i].LineCount = static_cast<uint8_t>(texts[i].size());
-      line = static_cast<uint16_t>(line + texts[i].size());
-      const NewsItemBytes b = EncodeNewsItem(items[i]);
-      index.append(reinterpret_cast<const char*>(b.data()), b.size());
-      for (const std::string& l : texts[i]) text += l + "\r\n";
-    }
-    WriteFile("BELLCAST.IDX", index);
-    WriteFile("BELLCAST.DAT", text);
+    WriteNewsDatabase(std::move(items), texts, path_ + "/BELLCAST");
     OpenNewsDatabase();
   }
 

@@ -1,0 +1,33 @@
+// Writes a news database straight to its files for in-process tests and the
+// benchmarks: the index records in order, each item's lines after the
+// previous item's (runs in order from line 0), every line ending in CR LF.
+// Header only, so that the support library (linked into the e2e binary) holds
+// no product code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "state/news_item.h"
+
+// Writes base.IDX and base.DAT (base may hold a folder); each item's
+// FirstLine, StoredLines and LineCount are set from its lines in texts.
+inline void WriteNewsDatabase(std::vector<NewsItemRecord> items,
+                              const std::vector<std::vector<std::string>>& texts,
+                              const std::string& base = "BELLCAST") {
+  std::string index, text;
+  uint16_t line = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    items[i].FirstLine = line;
+    items[i].StoredLines = items[i].LineCount = static_cast<uint8_t>(texts[i].size());
+    line = static_cast<uint16_t>(line + texts[i].size());
+    const NewsItemBytes b = EncodeNewsItem(items[i]);
+    index.append(reinterpret_cast<const char*>(b.data()), b.size());
+    for (const std::string& l : texts[i]) text += l + "\r\n";
+  }
+  std::ofstream(base + ".IDX", std::ios::binary | std::ios::trunc) << index;
+  std::ofstream(base + ".DAT", std::ios::binary | std::ios::trunc) << text;
+}
