@@ -23,11 +23,6 @@ exceptions=(
   "src/childexec/swap.cpp:sys/statvfs.h"
   "src/childexec/swap.cpp:unistd.h"
   "src/childexec/swap.cpp:cstdio"
-  "src/newsdb/news_database.cpp:fcntl.h"
-  "src/newsdb/news_database.cpp:sys/stat.h"
-  "src/newsdb/news_database.cpp:unistd.h"
-  "src/newsdb/news_swap.cpp:fcntl.h"
-  "src/newsdb/news_swap.cpp:unistd.h"
   "src/newsdb/pack.cpp:fcntl.h"
   "src/newsdb/pack.cpp:unistd.h"
 )

@@ -1,9 +1,5 @@
 #include "newsdb/news_database.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "newsdb/news_files.h"
@@ -13,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
+#include "platform/file_io.h"
 #include "state/news_item.h"
 #include "state/record_io.h"
 #include "state/run_state.h"
@@ -33,15 +30,15 @@ int CreateEmpty(const std::string& path, bool for_update) {
 // The index and text file were missing: both are created empty (the index is
 // the database; text lines without it belong to no item).
 void CreateBothEmpty() {
-  const int index = CreateEmpty(IndexPath(), true);
-  const int text = index < 0 ? -1 : CreateEmpty(TextPath(), false);
+  int index = CreateEmpty(IndexPath(), true);
+  int text = index < 0 ? -1 : CreateEmpty(TextPath(), false);
   if (index < 0 || text < 0) {
-    if (index >= 0) close(index);
+    if (index >= 0) plat::CloseFile(index);
     ShowLocal("|08> |15" + ProperCase(TextFileName) + "|07 is bad or invalid.  Please try again.",
               1);
     EndProgram(0);
   }
-  close(text);
+  plat::CloseFile(text);
   NewsDatabase.IndexFd = index;
 }
 
@@ -52,12 +49,11 @@ void CreateBothEmpty() {
 void CreateMissingText() {
   bool failed = false;
   std::string aside;
-  struct stat st {};
-  if (fstat(NewsDatabase.IndexFd, &st) == 0 && st.st_size > 0) {
+  if (plat::SizeOf(NewsDatabase.IndexFd) > 0) {
     const std::string index = IndexPath();
     for (int n = 1; n <= 99 && aside.empty(); ++n) {
       const std::string name = index + ".OLD" + (n == 1 ? std::string() : "." + std::to_string(n));
-      if (access(name.c_str(), F_OK) != 0 && errno == ENOENT) aside = name;
+      if (!plat::PathExists(name) && errno == ENOENT) aside = name;
     }
     if (aside.empty()) aside = index + ".OLD";
     CloseFd(NewsDatabase.IndexFd);
@@ -66,11 +62,11 @@ void CreateMissingText() {
     failed = NewsDatabase.IndexFd < 0;
     SyncFolderOf(index);
   } else {
-    failed = ftruncate(NewsDatabase.IndexFd, 0) != 0;
+    failed = !plat::TruncateTo(NewsDatabase.IndexFd, 0);
   }
-  const int text = CreateEmpty(TextPath(), false);
+  int text = CreateEmpty(TextPath(), false);
   failed = failed || text < 0;
-  if (text >= 0) close(text);
+  if (text >= 0) plat::CloseFile(text);
   ShowLocal(
       "|08> |15" + ProperCase("Bellcast") + ".dat |07data file missing.  Attempting to create ...",
       1);
@@ -88,10 +84,10 @@ void CreateMissingText() {
 }
 
 int32_t RecordsOf(int fd, const std::string& file_name) {
-  struct stat st {};
   if (fd < 0) return 0;
-  if (fstat(fd, &st) != 0) FatalIoError(errno, file_name);
-  return static_cast<int32_t>(st.st_size / static_cast<off_t>(kNewsItemSize));
+  const int64_t size = plat::SizeOf(fd);
+  if (size < 0) FatalIoError(errno, file_name);
+  return static_cast<int32_t>(size / static_cast<int64_t>(kNewsItemSize));
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "newsdb/news_swap.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -10,6 +7,7 @@
 #include "newsdb/news_files.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "state/run_state.h"
 #include "terminal/pipe_output.h"
@@ -67,13 +65,13 @@ bool IsOwnMove(const FileMove& move) {
 
 void RemoveNote(const std::string& note) {
   DurableStep();
-  if (unlink(note.c_str()) != 0 && errno != ENOENT) FatalIoError(errno, note);
+  if (!plat::RemovePathChecked(note) && errno != ENOENT) FatalIoError(errno, note);
   SyncFolderOf(note);
 }
 
 void CarryOut(const std::vector<FileMove>& moves) {
   for (const FileMove& move : moves) {
-    if (access(move.From.c_str(), F_OK) != 0) continue;  // already moved
+    if (!plat::PathExists(move.From)) continue;  // already moved
     RenameFile(move.From, move.To);
     SyncFolderOf(move.To);
   }
@@ -160,8 +158,8 @@ void CommitRebuild(NewsRebuildRecord& r) {
 void AbandonRebuild(NewsRebuildRecord& r) {
   CloseFd(r.TextFd);
   CloseFd(r.IndexFd);
-  if (!r.TextScratch.empty()) unlink(r.TextScratch.c_str());
-  if (!r.IndexScratch.empty()) unlink(r.IndexScratch.c_str());
+  if (!r.TextScratch.empty()) plat::RemovePath(r.TextScratch);
+  if (!r.IndexScratch.empty()) plat::RemovePath(r.IndexScratch);
   r = NewsRebuildRecord{};
 }
 
@@ -185,11 +183,11 @@ void CommitSwap(const std::vector<FileMove>& moves) {
   RemoveNote(note);
 }
 
-bool SwapPending() { return access(NotePath().c_str(), F_OK) == 0; }
+bool SwapPending() { return plat::PathExists(NotePath()); }
 
 void FinishPendingSwap() {
   const std::string note = NotePath();
-  if (access(note.c_str(), F_OK) != 0) return;
+  if (!plat::PathExists(note)) return;
   const std::optional<std::string> text = plat::ReadWholeFile(note);
   if (!text) FatalIoError(errno != 0 ? errno : EIO, note);
   bool whole = false;

@@ -136,6 +136,8 @@ bool RenamePath(const std::string& from, const std::string& to) {
 }
 
 void RemovePath(const std::string& path) { unlink(path.c_str()); }
+bool RemovePathChecked(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool PathExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 bool LockDescriptor(int fd, bool exclusive) {
   return flock(fd, exclusive ? LOCK_EX : LOCK_SH) == 0;

@@ -55,6 +55,10 @@ bool TruncateTo(int fd, int64_t size);       // ftruncate
 void SyncFolder(const std::string& folder);  // flushes a folder's entries; best effort
 bool RenamePath(const std::string& from, const std::string& to);
 void RemovePath(const std::string& path);  // errors ignored
+// Removes a file; false with errno set when it could not be removed.
+bool RemovePathChecked(const std::string& path);
+// True when something exists under path (access F_OK); false with errno set.
+bool PathExists(const std::string& path);
 // One flock call on fd: a shared or an exclusive lock, waited for. False with
 // errno set (EINTR when a signal came first; the caller decides whether to retry).
 bool LockDescriptor(int fd, bool exclusive);
