@@ -2,9 +2,9 @@
 # Checks the layering of src/: a folder may include the headers of its own
 # folder and of the folders before it in the list below (the order of the
 # libraries in CMakeLists.txt and of the layer list in HACKING.md), and only
-# src/platform includes the system's I/O headers. Test files, fuzz targets and
-# test fixtures are not product code and are left out. Prints each offending
-# include and fails when there is one.
+# src/platform includes the system's I/O headers. Test files and fuzz targets
+# are not product code and are left out (test fixtures live in tests/support).
+# Prints each offending include and fails when there is one.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,7 +44,7 @@ is_exception() {
 failures=0
 while IFS= read -r -d '' file; do
   case "$file" in
-    *_test.cpp | *_fuzz.cpp | *_fixture.h | *_test_folder.h | *_test_board.h) continue ;;
+    *_test.cpp | *_fuzz.cpp) continue ;;
   esac
   layer=${file#src/}
   layer=${layer%%/*}

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "newsdb/news_test_folder.h"
+#include "support/news_test_folder.h"
 
 namespace {
 

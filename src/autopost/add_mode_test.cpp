@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "newsdb/close_and_exit.h"
-#include "newsdb/news_test_folder.h"
 #include "platform/ending.h"
 #include "state/news_config.h"
+#include "support/news_test_folder.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "childexec/swap.h"
 #include "platform/console.h"
 #include "state/news_config.h"
+#include "support/kit_fixture.h"
 #include "support/temp_folder.h"
-#include "terminal/doorkit/kit_fixture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "state/news_config.h"
-#include "terminal/doorkit/kit_fixture.h"
+#include "support/kit_fixture.h"
 
 namespace {
 

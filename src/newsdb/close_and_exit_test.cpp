@@ -9,9 +9,9 @@
 #include "platform/ending.h"
 #include "startup/board_files.h"
 #include "startup/run_program.h"
-#include "startup/startup_test_board.h"
 #include "state/open_files.h"
 #include "state/run_state.h"
+#include "support/startup_test_board.h"
 
 namespace {
 

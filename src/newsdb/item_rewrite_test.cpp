@@ -10,9 +10,9 @@
 #include <filesystem>
 
 #include "newsdb/news_database.h"
-#include "newsdb/news_test_folder.h"
 #include "newsdb/pack.h"
 #include "state/record_io.h"
+#include "support/news_test_folder.h"
 
 namespace {
 

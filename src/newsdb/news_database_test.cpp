@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "newsdb/item_rewrite.h"
-#include "newsdb/news_test_folder.h"
 #include "platform/ending.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
+#include "support/news_test_folder.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "newsdb/item_rewrite.h"
 #include "newsdb/news_database.h"
-#include "newsdb/news_test_folder.h"
 #include "newsdb/pack.h"
 #include "platform/ending.h"
+#include "support/news_test_folder.h"
 
 namespace {
 

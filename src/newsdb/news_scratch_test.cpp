@@ -12,10 +12,10 @@
 #include "newsdb/news_files.h"
 #include "newsdb/news_lock.h"
 #include "newsdb/news_swap.h"
-#include "newsdb/news_test_folder.h"
 #include "newsdb/pack.h"
 #include "platform/ending.h"
 #include "state/record_io.h"
+#include "support/news_test_folder.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "newsdb/news_test_folder.h"
 #include "platform/ending.h"
+#include "support/news_test_folder.h"
 
 namespace {
 

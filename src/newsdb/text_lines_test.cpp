@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "newsdb/news_test_folder.h"
+#include "support/news_test_folder.h"
 
 namespace {
 

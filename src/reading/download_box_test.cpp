@@ -12,9 +12,9 @@
 
 #include "childexec/swap.h"
 #include "reading/download.h"
-#include "reading/download_test_fixture.h"
 #include "state/news_config.h"
 #include "state/run_state.h"
+#include "support/download_test_fixture.h"
 
 namespace {
 

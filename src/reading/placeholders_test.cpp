@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "reading/reading_test_fixture.h"
 #include "state/open_files.h"
+#include "support/reading_test_fixture.h"
 
 namespace {
 

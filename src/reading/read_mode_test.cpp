@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "reading/reading_test_fixture.h"
+#include "support/reading_test_fixture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "platform/console.h"
+#include "support/kit_fixture.h"
 #include "support/temp_folder.h"
-#include "terminal/doorkit/kit_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "reading/reading_test_fixture.h"
+#include "support/reading_test_fixture.h"
 
 namespace {
 

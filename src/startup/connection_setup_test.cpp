@@ -10,9 +10,9 @@
 #include "platform/ending.h"
 #include "startup/board_files.h"
 #include "startup/run_program.h"
-#include "startup/startup_test_board.h"
 #include "state/board_records.h"
 #include "state/run_state.h"
+#include "support/startup_test_board.h"
 #include "terminal/doorkit/doorkit.h"
 
 namespace {

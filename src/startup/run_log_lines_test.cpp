@@ -9,8 +9,8 @@
 #include "platform/files.h"
 #include "platform/run_log.h"
 #include "startup/run_program.h"
-#include "startup/startup_test_board.h"
 #include "state/run_state.h"
+#include "support/startup_test_board.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "newsdb/close_and_exit.h"
 #include "platform/console.h"
 #include "platform/ending.h"
-#include "startup/startup_test_board.h"
 #include "state/run_state.h"
+#include "support/startup_test_board.h"
 #include "terminal/doorkit/door_state.h"
 
 namespace {

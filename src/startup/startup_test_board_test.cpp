@@ -1,5 +1,5 @@
 // The start-up tests' sample board (see startup_test_board.h); test code only.
-#include "startup/startup_test_board.h"
+#include "support/startup_test_board.h"
 
 #include <stdlib.h>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "terminal/doorkit/kit_fixture.h"
+#include "support/kit_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "terminal/doorkit/kit_fixture.h"
+#include "support/kit_fixture.h"
 #include "terminal/text.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "state/board_records.h"
-#include "terminal/doorkit/kit_fixture.h"
+#include "support/kit_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "terminal/doorkit/kit_fixture.h"
+#include "support/kit_fixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/kit_fixture.h"
 #include "support/temp_folder.h"
-#include "terminal/doorkit/kit_fixture.h"
 #include "terminal/pipe_output.h"
 
 namespace {

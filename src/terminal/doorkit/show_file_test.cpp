@@ -5,8 +5,8 @@
 #include <fstream>
 #include <vector>
 
+#include "support/kit_fixture.h"
 #include "support/temp_folder.h"
-#include "terminal/doorkit/kit_fixture.h"
 
 namespace {
 
