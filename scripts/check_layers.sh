@@ -17,14 +17,6 @@ io_headers='^(unistd\.h|fcntl\.h|sys/.*|poll\.h|termios\.h|dirent\.h|pty\.h|spaw
 exceptions=(
   # Format() needs vsnprintf; it writes to memory, not to a file.
   "src/terminal/text.cpp:cstdio"
-  # Still to move onto platform/files.h; this list only shrinks.
-  "src/childexec/swap.cpp:fcntl.h"
-  "src/childexec/swap.cpp:sys/stat.h"
-  "src/childexec/swap.cpp:sys/statvfs.h"
-  "src/childexec/swap.cpp:unistd.h"
-  "src/childexec/swap.cpp:cstdio"
-  "src/newsdb/pack.cpp:fcntl.h"
-  "src/newsdb/pack.cpp:unistd.h"
 )
 
 rank_of() {

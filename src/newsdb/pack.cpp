@@ -1,8 +1,5 @@
 #include "newsdb/pack.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -17,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "state/news_item.h"
 #include "state/record_io.h"
@@ -43,15 +41,10 @@ void WriteRaw(int fd, int32_t k, const uint8_t* bytes) {
 // run (the index was measured under the lock).
 void ReadBlock(int fd, int32_t first, int32_t count, std::string& block) {
   block.resize(static_cast<std::size_t>(count) * kNewsItemSize);
-  std::size_t done = 0;
-  const off_t at = static_cast<off_t>(first) * static_cast<off_t>(kNewsItemSize);
-  while (done < block.size()) {
-    const ssize_t n =
-        pread(fd, block.data() + done, block.size() - done, at + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) FatalIoError(n < 0 ? errno : EIO, IndexFileName);
-    done += static_cast<std::size_t>(n);
-  }
+  const int64_t at = static_cast<int64_t>(first) * static_cast<int64_t>(kNewsItemSize);
+  const int64_t n = plat::ReadAt(fd, at, block.data(), block.size());
+  if (n < 0) FatalIoError(errno, IndexFileName);
+  if (n != static_cast<int64_t>(block.size())) FatalIoError(EIO, IndexFileName);
 }
 
 void ShowPackTooLong() {
@@ -101,7 +94,7 @@ bool PackNewsDatabaseOn(std::string_view today_mmddyy) {
   // never truncated (nothing is written to it, and a file of that name may be
   // another database's text).
   const std::string belltmp_path = DatabaseFolder() + "BELLTMP.DAT";
-  if (access(belltmp_path.c_str(), F_OK) != 0) {
+  if (!plat::PathExists(belltmp_path)) {
     int belltmp = OpenFile(belltmp_path, plat::OpenMode::CreateExclusive);
     if (belltmp < 0 && errno != EEXIST) FatalIoError(errno, belltmp_path);
     CloseFd(belltmp);
@@ -113,9 +106,8 @@ bool PackNewsDatabaseOn(std::string_view today_mmddyy) {
   ShowLocal("|CL|11Searching news file |03..|11 Please wait.  |11(" + TextFileName + ")", 2);
   ShowLocal(Rule(80) + "|03", 1);
 
-  const off_t end = lseek(index, 0, SEEK_END);
-  if (end < 0) FatalIoError(errno, IndexFileName);
-  const int32_t records = static_cast<int32_t>(end / static_cast<off_t>(kNewsItemSize));
+  const int32_t records =
+      static_cast<int32_t>(FileSizeOf(index, IndexFileName) / static_cast<int64_t>(kNewsItemSize));
   const int32_t today = DayNumber(today_mmddyy);
 
   // Steps 4 to 6 in one pass over the index, a block at a time: each record is

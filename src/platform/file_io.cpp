@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,7 @@ int CreateForUpdate(const std::string& path) { return OpenWith(path, O_RDWR | O_
 
 int OpenShared(const std::string& path, OpenMode mode) {
   int flags = O_RDONLY;
+  mode_t permissions = 0666;
   switch (mode) {
     case OpenMode::Read:
       flags = O_RDONLY;
@@ -50,10 +52,14 @@ int OpenShared(const std::string& path, OpenMode mode) {
     case OpenMode::CreateEmptyForUpdate:
       flags = O_RDWR | O_CREAT | O_TRUNC;
       break;
+    case OpenMode::CreateExclusivePrivate:
+      flags = O_RDWR | O_CREAT | O_EXCL;
+      permissions = 0600;
+      break;
   }
   int fd;
   do {
-    fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+    fd = open(path.c_str(), flags | O_CLOEXEC, permissions);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -141,6 +147,19 @@ bool PathExists(const std::string& path) { return access(path.c_str(), F_OK) == 
 
 bool LockDescriptor(int fd, bool exclusive) {
   return flock(fd, exclusive ? LOCK_EX : LOCK_SH) == 0;
+}
+
+uint64_t FreeBytesIn(const std::string& folder) {
+  struct statvfs info {};
+  if (statvfs(folder.empty() ? "." : folder.c_str(), &info) != 0) return 0;
+  return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+int RunnableFileError(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) return EACCES;
+  return 0;
 }
 
 void CloseFile(int& fd) {

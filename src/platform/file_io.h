@@ -19,16 +19,18 @@ int OpenForUpdate(const std::string& path);   // reading and writing, must exist
 int CreateTruncated(const std::string& path);
 // Creates the file or empties it, for reading and writing.
 int CreateForUpdate(const std::string& path);
-// The ways the news database and its rebuilds open their files. The files they
-// make are mode 0666 before the umask, so that every node's run (each perhaps
-// under its own user) can open them again.
+// The ways the news database, its rebuilds and the swap file open their files.
+// The files they make are mode 0666 before the umask, so that every node's run
+// (each perhaps under its own user) can open them again; only the private mode
+// makes a file for this process's user alone.
 enum class OpenMode {
-  Read,                 // reading only; the file must exist
-  ReadWrite,            // reading and writing; the file must exist
-  ReadWriteCreate,      // reading and writing; created when missing, kept when there
-  CreateExclusive,      // reading and writing a new file; EEXIST when one is there
-  CreateEmptyForWrite,  // writing only; created, or emptied when there
-  CreateEmptyForUpdate  // reading and writing; created, or emptied when there
+  Read,                   // reading only; the file must exist
+  ReadWrite,              // reading and writing; the file must exist
+  ReadWriteCreate,        // reading and writing; created when missing, kept when there
+  CreateExclusive,        // reading and writing a new file; EEXIST when one is there
+  CreateEmptyForWrite,    // writing only; created, or emptied when there
+  CreateEmptyForUpdate,   // reading and writing; created, or emptied when there
+  CreateExclusivePrivate  // as CreateExclusive, but mode 0600 (a run's own swap file)
 };
 // Opens path that way (close-on-exec, retried on EINTR); -1 with errno set.
 int OpenShared(const std::string& path, OpenMode mode);
@@ -62,6 +64,12 @@ bool PathExists(const std::string& path);
 // One flock call on fd: a shared or an exclusive lock, waited for. False with
 // errno set (EINTR when a signal came first; the caller decides whether to retry).
 bool LockDescriptor(int fd, bool exclusive);
+// Free bytes for this process's user on the file system holding folder (a real
+// path; "" is the current folder); 0 when the query fails.
+uint64_t FreeBytesIn(const std::string& folder);
+// 0 when path names a regular file (links followed) this process may run; else
+// the errno of the failed look-up, or EACCES for anything else that is not runnable.
+int RunnableFileError(const std::string& path);
 // Closes fd when it is open and sets it to -1; errors ignored.
 void CloseFile(int& fd);
 // Closes fd; false with errno set when the close reports an error (a write

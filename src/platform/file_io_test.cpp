@@ -1,6 +1,7 @@
 #include "platform/file_io.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -83,6 +84,39 @@ TEST_F(FileIo, RenamesAndRemoves) {
   plat::RemovePath(Path("to"));
   EXPECT_FALSE(fs::exists(Path("to")));
   plat::RemovePath(Path("to"));  // nothing there: ignored
+}
+
+TEST_F(FileIo, ThePrivateModeMakesANewFileForThisUserAlone) {
+  const int fd = plat::OpenShared(Path("swap"), plat::OpenMode::CreateExclusivePrivate);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(plat::WriteAllAt(fd, 0, "x"));  // open for writing
+  char c = 0;
+  EXPECT_EQ(plat::ReadAt(fd, 0, &c, 1), 1);  // and for reading
+  EXPECT_TRUE(plat::CloseChecked(fd));
+  struct stat st {};
+  ASSERT_EQ(stat(Path("swap").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  errno = 0;
+  EXPECT_EQ(plat::OpenShared(Path("swap"), plat::OpenMode::CreateExclusivePrivate), -1);
+  EXPECT_EQ(errno, EEXIST) << "an existing file is never taken over";
+}
+
+TEST_F(FileIo, RunnableFileErrorTellsWhatStopsAStart) {
+  std::ofstream(Path("script")) << "#!/bin/sh\n";
+  EXPECT_EQ(plat::RunnableFileError(Path("script")), EACCES) << "no execute permission";
+  fs::permissions(Path("script"), fs::perms::owner_all);
+  EXPECT_EQ(plat::RunnableFileError(Path("script")), 0);
+  EXPECT_EQ(plat::RunnableFileError(root_.string()), EACCES) << "a folder is not runnable";
+  EXPECT_EQ(plat::RunnableFileError(Path("missing")), ENOENT);
+  EXPECT_EQ(plat::RunnableFileError(Path("script") + "/below"), ENOTDIR);
+}
+
+TEST_F(FileIo, FreeBytesInAFolder) {
+  EXPECT_GT(plat::FreeBytesIn(root_.string()), 0u);
+  EXPECT_EQ(plat::FreeBytesIn(Path("missing")), 0u);
+  EXPECT_EQ(plat::FreeBytesIn("/proc"), 0u) << "a file system without free blocks";
+  InFolder inside(root_);
+  EXPECT_GT(plat::FreeBytesIn(""), 0u) << "empty is the current folder";
 }
 
 }  // namespace

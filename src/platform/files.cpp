@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -243,13 +242,7 @@ bool ChangeFolder(std::string_view folder) {
   return chdir(path.c_str()) == 0;
 }
 
-uint64_t FreeDiskBytes(std::string_view folder) {
-  std::string path = ResolvePath(folder);
-  if (path.empty()) path = ".";
-  struct statvfs vfs {};
-  if (statvfs(path.c_str(), &vfs) != 0) return 0;
-  return static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
-}
+uint64_t FreeDiskBytes(std::string_view folder) { return FreeBytesIn(ResolvePath(folder)); }
 
 std::string GetEnv(const char* name) {
   const char* value = std::getenv(name);

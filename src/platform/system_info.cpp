@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 namespace plat {
 
@@ -13,6 +14,18 @@ std::string KernelRelease() {
 }
 
 int ProcessId() { return static_cast<int>(getpid()); }
+int64_t DataSegmentBytes() {
+  long pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    long size = 0, resident = 0, shared = 0, text = 0, library = 0;
+    if (std::fscanf(statm, "%ld %ld %ld %ld %ld %ld", &size, &resident, &shared, &text, &library,
+                    &pages) != 6)
+      pages = 0;
+    std::fclose(statm);
+  }
+  return static_cast<int64_t>(pages) * sysconf(_SC_PAGESIZE);
+}
+
 void StopThisProcess() { raise(SIGSTOP); }
 void KillThisProcess() { raise(SIGKILL); }
 

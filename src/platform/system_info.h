@@ -1,6 +1,7 @@
 // What the program tells about the system it runs on.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace plat {
@@ -9,6 +10,9 @@ namespace plat {
 std::string KernelRelease();
 // This process's id (scratch file names carry it).
 int ProcessId();
+// The size of this process's data segment in bytes (the "data" pages of
+// /proc/self/statm); 0 when it cannot be read.
+int64_t DataSegmentBytes();
 // Stops this process with SIGSTOP, so that a test can look at it mid-step.
 void StopThisProcess();
 // Kills this process with SIGKILL at once: a crash, as the crash tests need.
