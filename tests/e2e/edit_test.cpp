@@ -107,8 +107,7 @@ class EditModeTest : public ::testing::Test {
   }
   // Sends a key and waits until the menu prompt is back and the program waits.
   static ::testing::AssertionResult Key(Session& run, const std::string& keys) {
-    run.Send(keys);
-    if (auto r = run.WaitForQuiet(Ms{250}); !r) return r;
+    if (auto r = run.SendAndSettle(keys); !r) return r;
     return run.WaitForText("Enter Selection:");
   }
   // Sends a key and waits until the screen shows `shows` with the cursor back
@@ -522,8 +521,7 @@ class EditTextTest : public EditModeTest {
     if (auto r = run.WaitForQuiet(Ms{250}); !r) return r;
     run.Send("/");
     if (auto r = run.WaitForText("News Command"); !r) return r;
-    run.Send(key);
-    return run.WaitForQuiet(Ms{250});
+    return run.SendAndSettle(key);
   }
   // Clears the message and types the lines.
   static ::testing::AssertionResult Retype(Session& run, const std::vector<std::string>& lines) {
@@ -531,8 +529,9 @@ class EditTextTest : public EditModeTest {
     if (auto r = run.WaitForText("Clear news and restart news item?"); !r) return r;
     run.Send("y");
     if (auto r = run.WaitForText("News item cleared ... Continue."); !r) return r;
-    for (const std::string& line : lines) run.Send(line + "\r");
-    return run.WaitForQuiet(Ms{250});
+    std::string typed;
+    for (const std::string& line : lines) typed += line + "\r";
+    return run.SendAndSettle(typed);
   }
   // S, yes, and the answer to the update-date question; the item screen is back.
   static ::testing::AssertionResult Save(Session& run, const std::string& update_date = "n") {
@@ -540,8 +539,7 @@ class EditTextTest : public EditModeTest {
     if (auto r = run.WaitForText("Save this news message?"); !r) return r;
     run.Send("\r");
     if (auto r = run.WaitForText("Update news posted time and date?"); !r) return r;
-    run.Send(update_date);
-    return run.WaitForQuiet(Ms{250});
+    return run.SendAndSettle(update_date);
   }
   std::vector<std::string> DatLines() {
     const std::string text = board_.ReadFile("BELLCAST.DAT");

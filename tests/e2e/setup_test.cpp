@@ -312,8 +312,7 @@ TEST_F(SetupTest, TheFieldEditorAtAnEntry) {
   EXPECT_TRUE(run.WaitForBytes("\x1b[3 q")) << "an underline cursor while inserting";
   run.Send("\x1b[H\x1b[2~");
   ASSERT_TRUE(run.WaitForBytes("\x1b[1 q")) << "a block cursor while overwriting";
-  run.Send("S");
-  Settle(run);
+  ASSERT_TRUE(run.SendAndSettle("S"));
   EXPECT_TRUE(e2e::RowShows(run.Term(), 25, "|08> |15|17S50" + std::string(27, ' ') + "|16"));
   EXPECT_EQ(run.Term().CursorColumn(), 4);
   run.Send("\rQ");
@@ -376,8 +375,7 @@ TEST_F(SetupTest, TheCommandEntriesShowThePercentCodes) {
        "|15%T |08- |07Time left (minutes)", "", "|07Enter the new Zmodem Command:",
        "|08> |15|17GSZ.EXE port %P estimate 0 %B sz -m %F" + std::string(77 - 38, ' ') + "|16"}))
       << run.Transcript();
-  run.Send("\x1b");
-  Settle(run);
+  ASSERT_TRUE(run.SendAndSettle("\x1b"));
   run.Send("1");
   ASSERT_TRUE(run.WaitForText("Enter the new Protocol Path (hit \"=\" to use Renegade's):"));
   run.Send("\x1bQ");
@@ -434,8 +432,7 @@ TEST_F(SetupTest, TheSpecialFunctionEntryWarnsFirst) {
        "|07Enter the new Access level to Bellcast special functions (eg. 250):",
        "|08> |15|17s255|U1|!B1" + std::string(19, ' ') + "|16"}))
       << run.Transcript();
-  run.Send("?\r");
-  Settle(run);
+  ASSERT_TRUE(run.SendAndSettle("?\r"));
   EXPECT_TRUE(e2e::RowsShow(run.Term(), 23,
                             {"|08> |15|17?" + std::string(29, ' ') + "|16", "",
                              "|08> |15|17s255|U1|!B1" + std::string(19, ' ') + "|16"}))
@@ -489,8 +486,7 @@ TEST_F(SetupTest, TheMacroScreenSavesWhenItIsLeft) {
   EXPECT_TRUE(run.Term().Contains(" 2.  Ctrl-E: Default macro.")) << run.Transcript();
   run.Send("2");
   ASSERT_TRUE(run.WaitForText("Please enter the macro below"));
-  run.Send("Hello there\r");
-  Settle(run);
+  ASSERT_TRUE(run.SendAndSettle("Hello there\r"));
   run.Send("q");
   ASSERT_TRUE(run.WaitForText("Page 2 of 2")) << "back on page 2";
   Settle(run);
@@ -554,8 +550,7 @@ TEST_F(SetupTest, TheStringUtility) {
   Settle(run);
   run.Send("1");
   ASSERT_TRUE(run.WaitForText("Your bbs name"));
-  run.Send("|14Nothing for you, %UN.\r");
-  Settle(run);
+  ASSERT_TRUE(run.SendAndSettle("|14Nothing for you, %UN.\r"));
   run.Send("q");
   ASSERT_TRUE(run.WaitForText("Page 1 of 2"));
   Settle(run);
@@ -590,8 +585,7 @@ TEST_F(SetupTest, TheSaveKeepsWhatFollowsTheRecordAndTheFilesMode) {
 TEST_F(SetupTest, ASaveThatCannotBeWrittenEndsWithItsError) {
   Session run(SetupRun());
   ASSERT_TRUE(run.WaitForText("Please enter a selection"));
-  run.Send("9");
-  Settle(run);
+  ASSERT_TRUE(run.SendAndSettle("9"));
   // The board's folder goes away under the running program: no new file can be made.
   for (const std::string& name : board_.List()) board_.Remove(name);
   ASSERT_EQ(rmdir(board_.Path().c_str()), 0);

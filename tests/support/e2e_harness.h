@@ -227,6 +227,12 @@ class Session {
   ::testing::AssertionResult WaitForExit(Ms deadline = kDefaultDeadline);
   // Waits until no output arrives for `quiet` (the program waits for a key).
   ::testing::AssertionResult WaitForQuiet(Ms quiet = Ms{300}, Ms deadline = kDefaultDeadline);
+  // Sends bytes that the program answers with output (an echo or a redrawn
+  // screen), waits until some output has arrived after them, then until none
+  // arrives for `quiet`. Unlike Send and WaitForQuiet, a program that is slow
+  // to start its answer (a loaded machine) is not taken as waiting already.
+  ::testing::AssertionResult SendAndSettle(std::string_view bytes, Ms quiet = Ms{250},
+                                           Ms deadline = kDefaultDeadline);
 
   bool Exited() const { return exited_; }
   // Exit code after WaitForExit; -1 while running, 128+n when killed by signal n.

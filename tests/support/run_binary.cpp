@@ -416,6 +416,20 @@ void Session::Pump(Ms for_ms) {
   }
 }
 
+::testing::AssertionResult Session::SendAndSettle(std::string_view bytes, Ms quiet, Ms deadline) {
+  if (!Started()) return Fail("the program was not started");
+  const std::size_t before = output_.size();
+  const auto until = Clock::now() + deadline;
+  Send(bytes);
+  while (output_.size() == before) {
+    if (exited_) return Fail("the program ended without answering");
+    if (Clock::now() >= until)
+      return Fail("no answer to the keys within " + std::to_string(deadline.count()) + " ms");
+    Pump(Ms{20});
+  }
+  return WaitForQuiet(quiet, deadline);
+}
+
 ::testing::AssertionResult Session::HandOver(const std::vector<std::string>& argv,
                                              const std::string& cwd, int* exit_code,
                                              std::string* peer_stderr, Ms deadline,
