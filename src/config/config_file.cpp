@@ -104,7 +104,8 @@ void LoadConfiguration() {
   CloseConfigFile();
   int fd = OpenConfigForUpdate();
   // A file the door may read but not write is read, not replaced: the sysop
-  // made it so on purpose (SETUP cannot save it then; nothing else writes it).
+  // made it so on purpose. Only SETUP's save on Q writes it then, as a whole new
+  // file in its place with the same permissions (when its folder is writable).
   if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
     fd = plat::OpenRegularForReading(kConfigFileName);
   bool loaded = false;

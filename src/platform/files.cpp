@@ -214,6 +214,9 @@ bool ReplaceFileHead(std::string_view dos_name, std::string_view head) {
       error_number = errno;
     }
     if (!done) unlink(fresh.c_str());
+    // The rename itself is made durable too: a crash right after a save must
+    // not bring the old file back.
+    if (done) SyncFolder(path.substr(0, path.rfind('/') + 1));
     errno = error_number;
   }
   if (old_fd >= 0) {
