@@ -17,9 +17,18 @@
 //                 are sent as soon as the prompt is seen; VIEW lists the same
 //                 2,000 items and quits. The floor reads both files once, each
 //                 record decoded and each line split. Aim: 5 times the floor.
-//   memory        peak resident memory of PACK, READ, VIEW, OUTPUT and ADD on
-//                 a database of 1,000 lines and on one of 65,000 lines. Aim:
-//                 the two differ by less than 1 MB.
+//   EDIT save     the item editor's save of an edited item (item 163 of the
+//                 full database, its 200 lines replaced by 150), every later
+//                 item renumbered. Timed in-process around the save routine
+//                 (RewriteLoadedItem, in a process of its own with the database
+//                 open and the item loaded, as EDIT has it when the sysop
+//                 saves): an interactive EDIT run of the binary would mostly
+//                 time its screens and the keys. The floor, timed the same way
+//                 in a process of its own, is the pack's floor copy. Aim: 1.5.
+//   memory        peak resident memory of PACK, the EDIT save (in-process, as
+//                 above), READ, VIEW, OUTPUT and ADD on a database of 1,000
+//                 lines and on one of 65,000 lines. Aim: the two differ by less
+//                 than 1 MB.
 //
 // One line per figure: what, program, floor, ratio, aim, met or not.
 //
@@ -47,8 +56,12 @@
 #include <thread>
 #include <vector>
 
+#include "newsdb/item_rewrite.h"
+#include "newsdb/news_database.h"
 #include "newsdb/text_lines.h"
+#include "startup/run_program.h"
 #include "state/news_item.h"
+#include "state/run_state.h"
 
 namespace {
 
@@ -139,6 +152,57 @@ int FloorRead(const std::string& index, const std::string& text) {
   return records + lines + title_bytes + bytes < 0 ? 1 : 0;
 }
 
+// CPU time of this process and the monotonic clock, in milliseconds.
+double CpuNowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+double WallNowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// The in-process figures are left in this file of the board folder.
+constexpr const char* kTimingFile = "TIMING.TXT";
+
+void WriteTiming(const std::string& folder, double cpu_start, double wall_start) {
+  const double cpu = CpuNowMs() - cpu_start, wall = WallNowMs() - wall_start;
+  FILE* out = std::fopen((folder + "/" + kTimingFile).c_str(), "w");
+  if (out == nullptr) Die("timing file");
+  std::fprintf(out, "%.4f %.4f\n", cpu, wall);
+  std::fclose(out);
+}
+
+// The pack's floor copy, timed around the copy alone.
+int FloorCopyTimed(const std::string& index, const std::string& text, const std::string& folder) {
+  const double cpu = CpuNowMs(), wall = WallNowMs();
+  FloorCopy(index, text, folder);
+  WriteTiming(folder, cpu, wall);
+  return 0;
+}
+
+// The EDIT save in folder: the database opened and item `position` (from 0)
+// loaded as EDIT does, then its text replaced by `lines` lines, timed around
+// the save routine alone. Exit status 0 when the save was stored.
+int EditSave(const std::string& folder, int position, int lines) {
+  if (chdir(folder.c_str()) != 0) Die("edit-save folder");
+  ResetProgramState();
+  CommandLine = {"EDIT"};
+  SettleNewsFileNames();
+  OpenNewsDatabase();
+  std::vector<std::string> loaded;
+  if (!LoadItemForEdit(position, loaded)) return 3;
+  const std::vector<std::string> edited(static_cast<std::size_t>(lines),
+                                        "|14An edited line of the item, about fifty long.");
+  const double cpu = CpuNowMs(), wall = WallNowMs();
+  const ItemRewrite result = RewriteLoadedItem(edited);
+  WriteTiming(folder, cpu, wall);
+  CloseNewsDatabase();
+  return result == ItemRewrite::Stored ? 0 : 4;
+}
+
 // ---------------------------------------------------------------------------
 // Running a child and measuring it
 
@@ -148,12 +212,6 @@ struct Sample {
   long MaxRssKb = 0;
   int Status = 0;
 };
-
-double NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 // A remote caller on a socket: drains the line and answers every prompt.
 class Caller {
@@ -207,7 +265,7 @@ Sample RunHere(const std::vector<std::string>& argv, const std::string& folder, 
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  const double start = NowMs();
+  const double start = WallNowMs();
   pid_t pid = -1;
   if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) Die("posix_spawn");
   posix_spawn_file_actions_destroy(&actions);
@@ -221,7 +279,7 @@ Sample RunHere(const std::vector<std::string>& argv, const std::string& folder, 
     int status = 0;
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
-    sample.WallMs = NowMs() - start;
+    sample.WallMs = WallNowMs() - start;
     sample.CpuMs = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3) +
                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     sample.MaxRssKb = usage.ru_maxrss;
@@ -277,6 +335,20 @@ int RunHelper(int argc, char** argv) {
   return 0;
 }
 
+// Runs argv (a mode of this program that times itself) in folder, with the
+// CPU and wall time it left in the timing file.
+Sample RunTimed(const std::vector<std::string>& argv, const std::string& folder) {
+  Sample sample = Run(argv, folder, false);
+  const std::string path = folder + "/" + kTimingFile;
+  std::ifstream in(path);
+  if (!(in >> sample.CpuMs >> sample.WallMs)) {
+    std::fprintf(stderr, "speed_bench: %s %s left no timing\n", argv[0].c_str(), argv[1].c_str());
+    std::exit(2);
+  }
+  fs::remove(path);
+  return sample;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -321,7 +393,7 @@ struct Board {
     for (const auto& entry : fs::directory_iterator(Folder)) {
       const std::string name = entry.path().filename();
       if (name.find(".TMP") != std::string::npos || name.rfind("COPY.", 0) == 0 ||
-          name == "OUT.TXT")
+          name == "OUT.TXT" || name == kTimingFile)
         fs::remove(entry.path());
     }
     WriteAll(Folder + "/BELLCAST.IDX", Index);
@@ -402,6 +474,10 @@ int main(int argc, char** argv) {
     return FloorCopy(argv[2], argv[3], argv[4]);
   if (argc >= 2 && std::strcmp(argv[1], "floor-read") == 0 && argc == 4)
     return FloorRead(argv[2], argv[3]);
+  if (argc >= 2 && std::strcmp(argv[1], "floor-copy-timed") == 0 && argc == 5)
+    return FloorCopyTimed(argv[2], argv[3], argv[4]);
+  if (argc >= 2 && std::strcmp(argv[1], "edit-save") == 0 && argc == 5)
+    return EditSave(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (argc >= 5 && std::strcmp(argv[1], "run") == 0) return RunHelper(argc, argv);
 
   int runs = 11;
@@ -469,6 +545,21 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The EDIT save of item 163 of the full database, 200 lines edited down to 150.
+  {
+    const Board board = MakeBoard(mkboard, root + "/edit", 327, 200, 0);
+    Compare(
+        "EDIT save 327x200 mid item, in-process", runs, 1.5, [&] { board.Restore(); },
+        [&] {
+          return RunTimed({self, "edit-save", board.Folder, "162", "150"}, board.Folder);
+        },
+        [&] {
+          return RunTimed({self, "floor-copy-timed", board.Folder + "/BELLCAST.IDX",
+                           board.Folder + "/BELLCAST.DAT", board.Folder},
+                          board.Folder);
+        });
+  }
+
   // READ /I and VIEW over 2,000 items of 20 lines.
   {
     const Board board = MakeBoard(mkboard, root + "/read", 2000, 20, 0);
@@ -497,11 +588,12 @@ int main(int argc, char** argv) {
     const Board large = MakeBoard(mkboard, root + "/large", 325, 200, 0);
     struct ModeRun {
       const char* What;
-      std::vector<std::string> Args;
+      std::vector<std::string> Args;  // the program's; empty for the EDIT save
       bool Door;
     };
     const ModeRun modes[] = {
         {"PACK", {"PACK"}, false},
+        {"EDIT save (in-process)", {}, false},
         {"READ /I", {"READ", "/I"}, true},
         {"VIEW", {"VIEW"}, true},
         {"OUTPUT /I", {"OUTPUT", "OUT.TXT", "/#:1", "/I"}, false},
@@ -514,6 +606,9 @@ int main(int argc, char** argv) {
           b->Restore();
           std::vector<std::string> args{bellcast};
           args.insert(args.end(), m.Args.begin(), m.Args.end());
+          // The middle item of either database, its text replaced by 15 lines.
+          if (m.Args.empty())
+            args = {self, "edit-save", b->Folder, b == &large ? "162" : "25", "15"};
           const Sample s = Run(args, b->Folder, m.Door);
           (b == &large ? big_kb : small_kb).push_back(static_cast<double>(s.MaxRssKb));
         }

@@ -19,15 +19,23 @@ namespace {
 
 using namespace news_item_layout;
 
-// The whole index as it is now, one entry per whole record.
-std::vector<NewsItemBytes> ReadAllRecords(int fd) {
-  static_assert(sizeof(NewsItemBytes) == kNewsItemSize);
-  const int64_t count = FileSizeOf(fd, IndexFileName) / static_cast<int64_t>(kNewsItemSize);
-  const std::string bytes =
-      ReadBytesAt(fd, 0, count * static_cast<int64_t>(kNewsItemSize), IndexFileName);
-  std::vector<NewsItemBytes> records(static_cast<std::size_t>(count));
-  if (!bytes.empty()) std::memcpy(records.data(), bytes.data(), bytes.size());
-  return records;
+// The index is read in blocks of this many records, so that the save holds no
+// more of it than a block whatever the size of the database.
+constexpr int32_t kRecordsPerBlock = static_cast<int32_t>(kRebuildBlock / kNewsItemSize);
+
+// Hands records 0 .. count - 1 of the open index to visit(k, bytes), a block
+// at a time (bytes may be changed in place; they are the block's).
+template <typename Visit>
+void ForEachRecord(int fd, int32_t count, Visit&& visit) {
+  for (int32_t first = 0; first < count; first += kRecordsPerBlock) {
+    const int32_t in_block = std::min(kRecordsPerBlock, count - first);
+    const auto from = static_cast<int64_t>(first) * static_cast<int64_t>(kNewsItemSize);
+    std::string block =
+        ReadBytesAt(fd, from, from + in_block * static_cast<int64_t>(kNewsItemSize), IndexFileName);
+    for (int32_t i = 0; i < in_block; ++i)
+      visit(first + i,
+            reinterpret_cast<uint8_t*>(block.data()) + static_cast<std::size_t>(i) * kNewsItemSize);
+  }
 }
 
 std::vector<std::string> CutLines(const std::vector<std::string>& lines) {
@@ -39,97 +47,95 @@ std::vector<std::string> CutLines(const std::vector<std::string>& lines) {
   return out;
 }
 
-// Where the text around the edited item lies in the old text file, when every
-// run begins where the one before ends and the file holds them all: the text
-// before the item and the text after it are then copied as two blocks of bytes.
-struct Surroundings {
-  int64_t BeforeEnd = 0;                 // bytes [0, BeforeEnd): the lines of the items before
-  int64_t AfterStart = 0, AfterEnd = 0;  // the lines of the items after
-  int32_t BeforeLines = 0, AfterLines = 0;
+// What one pass over the index tells before anything is written.
+struct IndexSurvey {
+  bool Contiguous = true;  // every run begins where the one before ends, from line 0
+  bool Fits = true;        // with the new text, no FirstLine lies beyond 65535
+  int32_t Lines = 0;       // the lines of all the runs
+  int32_t First = 0;       // the edited item's run
+  int32_t Stored = 0;
 };
 
-bool FindSurroundings(const std::vector<NewsItemBytes>& records, int32_t position, int old_text,
-                      Surroundings& out) {
-  int32_t expected = 0;
-  for (const NewsItemBytes& r : records) {
-    if (GetU16(r.data(), kFirstLine) != expected) return false;
-    expected += GetU8(r.data(), kStoredLines);
-  }
-  const int32_t first = GetU16(records[static_cast<std::size_t>(position)].data(), kFirstLine);
-  const int32_t after =
-      first + GetU8(records[static_cast<std::size_t>(position)].data(), kStoredLines);
-  TextLineReader reader;
-  StartTextLines(reader, old_text);
-  if (!SkipTextLines(reader, first, TextFileName)) return false;
-  out.BeforeEnd = TextLineOffset(reader);
-  if (!SkipTextLines(reader, after, TextFileName)) return false;
-  out.AfterStart = TextLineOffset(reader);
-  if (!SkipTextLines(reader, expected, TextFileName)) return false;
-  out.AfterEnd = TextLineOffset(reader);
-  out.BeforeLines = first;
-  out.AfterLines = expected - after;
-  return true;
+IndexSurvey SurveyIndex(int fd, int32_t count, int32_t position, int32_t new_lines) {
+  IndexSurvey s;
+  int32_t line = 0;  // where each item starts in the new files
+  ForEachRecord(fd, count, [&](int32_t k, const uint8_t* bytes) {
+    const int32_t stored = GetU8(bytes, kStoredLines);
+    if (GetU16(bytes, kFirstLine) != s.Lines) s.Contiguous = false;
+    if (k == position) {
+      s.First = s.Lines;
+      s.Stored = stored;
+    }
+    s.Lines += stored;
+    if (line > kLastFirstLine) s.Fits = false;
+    line += k == position ? new_lines : stored;
+  });
+  return s;
 }
 
-// A block of whole lines copied as bytes; a last line without its line end gets one.
-void AddLinesBlock(NewsRebuildRecord& rebuild, int fd, int64_t from, int64_t to, int32_t lines) {
-  if (to <= from) return;
-  std::string block = ReadBytesAt(fd, from, to, TextFileName);
-  if (block.back() != '\n') block += "\r\n";
-  RebuildAddText(rebuild, block, lines);
-}
-
-// The FirstLine every record gets, checked before anything is stored: none may
-// lie beyond 65535.
-bool FitsFirstLines(const std::vector<NewsItemBytes>& records, int32_t position,
-                    const std::vector<std::string>& text) {
-  int32_t line = 0;
-  for (std::size_t k = 0; k < records.size(); ++k) {
-    if (line > kLastFirstLine) return false;
-    line += k == static_cast<std::size_t>(position) ? static_cast<int32_t>(text.size())
-                                                    : GetU8(records[k].data(), kStoredLines);
-  }
-  return true;
+// The text file when the runs are contiguous, in one pass over the old one:
+// the lines before the item and after it copied as they are stored, in large
+// blocks, the item's new lines between them (lines left behind the last run by
+// an interrupted append are dropped). False when the old file ends before its
+// runs do: the caller then starts the new files again.
+bool CopyAroundTheItem(NewsRebuildRecord& rebuild, const IndexSurvey& s, int old_text,
+                       const std::string& text, int32_t text_lines) {
+  int64_t at = RebuildCopyStoredLines(rebuild, old_text, 0, s.First, true);
+  if (at < 0) return false;
+  RebuildAddText(rebuild, text, text_lines);
+  at = RebuildCopyStoredLines(rebuild, old_text, at, s.Stored, false);
+  if (at < 0) return false;
+  at = RebuildCopyStoredLines(rebuild, old_text, at, s.Lines - s.First - s.Stored, true);
+  return at >= 0;
 }
 
 // The new files: the edited item's lines in its place, every other item's own
 // lines, each record with the FirstLine where its lines now begin. Returns the
 // edited record as stored.
-NewsItemRecord BuildNewFiles(NewsRebuildRecord& rebuild, std::vector<NewsItemBytes>& records,
-                             int32_t position, const std::vector<std::string>& text, int old_text) {
+NewsItemRecord BuildNewFiles(NewsRebuildRecord& rebuild, int index, int32_t count, int32_t position,
+                             const IndexSurvey& survey, const std::vector<std::string>& lines,
+                             int old_text) {
   NewsItemRecord edited = NewsItem;
-  edited.LineCount = edited.StoredLines = static_cast<uint8_t>(text.size());
-  Surroundings around;
-  if (FindSurroundings(records, position, old_text, around)) {
-    const int32_t shift = static_cast<int32_t>(text.size()) -
-                          GetU8(records[static_cast<std::size_t>(position)].data(), kStoredLines);
-    AddLinesBlock(rebuild, old_text, 0, around.BeforeEnd, around.BeforeLines);
-    edited.FirstLine = static_cast<uint16_t>(rebuild.Lines);
-    RebuildAddText(rebuild, JoinTextLines(text), static_cast<int32_t>(text.size()));
-    AddLinesBlock(rebuild, old_text, around.AfterStart, around.AfterEnd, around.AfterLines);
-    for (std::size_t k = static_cast<std::size_t>(position) + 1; k < records.size(); ++k)
-      PutU16(records[k].data(), kFirstLine,
-             static_cast<uint16_t>(GetU16(records[k].data(), kFirstLine) + shift));
-  } else {
-    // Any other layout: every item's own lines are looked up and copied one by
-    // one, so the new files are contiguous again.
-    TextLineReader reader;
-    StartTextLines(reader, old_text);
-    for (std::size_t k = 0; k < records.size(); ++k) {
-      const int32_t first = GetU16(records[k].data(), kFirstLine);
-      const int32_t count = GetU8(records[k].data(), kStoredLines);
-      PutU16(records[k].data(), kFirstLine, static_cast<uint16_t>(rebuild.Lines));
-      if (k == static_cast<std::size_t>(position)) {
-        edited.FirstLine = static_cast<uint16_t>(rebuild.Lines);
-        RebuildAddText(rebuild, JoinTextLines(text), static_cast<int32_t>(text.size()));
-      } else {
-        if (reader.LinesConsumed > first) StartTextLines(reader, old_text);
-        RebuildCopyLines(rebuild, reader, first, count);
-      }
+  const auto new_lines = static_cast<int32_t>(lines.size());
+  edited.LineCount = edited.StoredLines = static_cast<uint8_t>(new_lines);
+  const std::string text = JoinTextLines(lines);
+  if (survey.Contiguous) {
+    if (CopyAroundTheItem(rebuild, survey, old_text, text, new_lines)) {
+      edited.FirstLine = static_cast<uint16_t>(survey.First);
+      const NewsItemBytes edited_bytes = EncodeNewsItem(edited);
+      const int32_t shift = new_lines - survey.Stored;
+      ForEachRecord(index, count, [&](int32_t k, uint8_t* bytes) {
+        if (k == position) {
+          RebuildAddRecord(rebuild, edited_bytes.data());
+          return;
+        }
+        if (k > position)
+          PutU16(bytes, kFirstLine, static_cast<uint16_t>(GetU16(bytes, kFirstLine) + shift));
+        RebuildAddRecord(rebuild, bytes);
+      });
+      return edited;
     }
+    AbandonRebuild(rebuild);
+    BeginRebuild(rebuild);
   }
-  records[static_cast<std::size_t>(position)] = EncodeNewsItem(edited);
-  for (const NewsItemBytes& record : records) RebuildAddRecord(rebuild, record.data());
+  // Any other layout: every item's own lines are looked up and copied one by
+  // one, so the new files are contiguous again.
+  TextLineReader reader;
+  StartTextLines(reader, old_text);
+  ForEachRecord(index, count, [&](int32_t k, uint8_t* bytes) {
+    const int32_t first = GetU16(bytes, kFirstLine);
+    const int32_t stored = GetU8(bytes, kStoredLines);
+    if (k == position) {
+      edited.FirstLine = static_cast<uint16_t>(rebuild.Lines);
+      RebuildAddText(rebuild, text, new_lines);
+      const NewsItemBytes edited_bytes = EncodeNewsItem(edited);
+      RebuildAddRecord(rebuild, edited_bytes.data());
+      return;
+    }
+    PutU16(bytes, kFirstLine, static_cast<uint16_t>(rebuild.Lines));
+    RebuildCopyLines(rebuild, reader, first, stored);
+    RebuildAddRecord(rebuild, bytes);
+  });
   return edited;
 }
 
@@ -159,12 +165,18 @@ ItemRewrite RewriteLoadedItem(const std::vector<std::string>& lines) {
   if (position < 0 || !IsSameFile(NewsDatabase.IndexFd, IndexPath()) ||
       !IsSameFile(NewsDatabase.TextFd, TextPath()))
     return ItemRewrite::Changed;
-  std::vector<NewsItemBytes> records = ReadAllRecords(NewsDatabase.IndexFd);
-  if (position >= static_cast<int32_t>(records.size()) ||
-      records[static_cast<std::size_t>(position)] != NewsDatabase.LoadedBytes)
+  const int index = NewsDatabase.IndexFd;
+  const auto count =
+      static_cast<int32_t>(FileSizeOf(index, IndexFileName) / static_cast<int64_t>(kNewsItemSize));
+  if (position >= count) return ItemRewrite::Changed;
+  const auto at = static_cast<int64_t>(position) * static_cast<int64_t>(kNewsItemSize);
+  const std::string record =
+      ReadBytesAt(index, at, at + static_cast<int64_t>(kNewsItemSize), IndexFileName);
+  if (std::memcmp(record.data(), NewsDatabase.LoadedBytes.data(), kNewsItemSize) != 0)
     return ItemRewrite::Changed;
   const std::vector<std::string> text = CutLines(lines);
-  if (!FitsFirstLines(records, position, text)) {
+  const IndexSurvey survey = SurveyIndex(index, count, position, static_cast<int32_t>(text.size()));
+  if (!survey.Fits) {
     ShowDatabaseFull();
     return ItemRewrite::Full;
   }
@@ -173,7 +185,7 @@ ItemRewrite RewriteLoadedItem(const std::vector<std::string>& lines) {
   NewsItemRecord edited;
   try {
     BeginRebuild(rebuild);
-    edited = BuildNewFiles(rebuild, records, position, text, NewsDatabase.TextFd);
+    edited = BuildNewFiles(rebuild, index, count, position, survey, text, NewsDatabase.TextFd);
     CommitRebuild(rebuild);
   } catch (...) {
     // A full disk or a failed write before the commit: the old files are

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "newsdb/news_database.h"
+#include "newsdb/news_swap.h"
 #include "newsdb/pack.h"
 #include "state/record_io.h"
 #include "support/news_test_folder.h"
@@ -109,6 +110,107 @@ TEST(ItemRewrite, TheTextAroundTheItemIsKeptAsStored) {
   ASSERT_EQ(EditItem(0, {}), ItemRewrite::Stored);
   EXPECT_EQ(ReadBytes("BELLCAST.DAT"), "B1\r\nB2\r\nc1\r\nc2\r\n");
   EXPECT_TRUE(RunsAreContiguous());
+}
+
+// A database of 900 items (the index fills more than two read blocks, the
+// text more than five) whose lines are stored in every way the file may hold them:
+// lines ending in LF alone, lines longer than 255 characters, one line longer
+// than a whole read block, items without lines, the last line without its line
+// end and lines left behind the last run. The save keeps the text around the
+// item byte for byte; when the text file ends before the runs do, every item's
+// lines are copied one by one instead (mended, the missing ones empty).
+TEST(ItemRewrite, ALargeDatabaseIsCopiedByteForByteAcrossReadBlocks) {
+  constexpr int kItems = 900;
+  struct Line {
+    std::string text;
+    bool lf_only;
+  };
+  std::vector<std::vector<Line>> stored(kItems);
+  for (int i = 0; i < kItems; ++i) {
+    const int count = i % 50 == 7 ? 0 : 1 + (i * 5) % 9;
+    for (int j = 0; j < count; ++j) {
+      std::string text = "|11Item " + std::to_string(i) + " line " + std::to_string(j) +
+                         ", a line of the news of about sixty characters.";
+      if ((i + j) % 97 == 0) text += std::string(300, 'x');
+      if (i == 123 && j == 1) text = std::string(70000, 'y');
+      stored[static_cast<std::size_t>(i)].push_back({text, (i * 7 + j) % 11 == 0});
+    }
+  }
+  ASSERT_FALSE(stored.back().back().lf_only);  // the line Unterminated cuts ends in CR LF
+  const auto raw = [&](int i) {
+    std::string out;
+    for (const Line& l : stored[static_cast<std::size_t>(i)])
+      out += l.text + (l.lf_only ? "\n" : "\r\n");
+    return out;
+  };
+  const auto mended = [&](int i, bool present) {
+    std::string out;
+    for (const Line& l : stored[static_cast<std::size_t>(i)])
+      out += (present ? l.text.substr(0, 255) : "") + "\r\n";
+    return out;
+  };
+  struct Case {
+    const char* what;
+    int32_t position;
+    int new_lines;
+    enum { Unterminated, Orphan, Short } end;  // how the text file ends: its last line
+    // without a line end, a line behind the last run, or the last two items'
+    // lines missing
+  };
+  const Case cases[] = {
+      {"the middle item", 450, 3, Case::Orphan},
+      {"the item with the longest line", 123, 200, Case::Unterminated},
+      {"the first item, emptied", 0, 0, Case::Unterminated},
+      {"the last item", kItems - 1, 2, Case::Unterminated},
+      {"the last item, an orphan behind it", kItems - 1, 2, Case::Orphan},
+      {"the middle item, the text file short", 450, 3, Case::Short},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder({"EDIT"});
+    std::vector<NewsItemRecord> items;
+    std::vector<std::vector<std::string>> counts;
+    for (int i = 0; i < kItems; ++i) {
+      items.push_back(Item("t" + std::to_string(i)));
+      counts.emplace_back(stored[static_cast<std::size_t>(i)].size(), "");
+    }
+    WriteDatabase(items, counts);
+    std::string text;
+    for (int i = 0; i < (c.end == Case::Short ? kItems - 2 : kItems); ++i) text += raw(i);
+    if (c.end == Case::Unterminated) text.resize(text.size() - 2);  // its CR LF
+    if (c.end == Case::Orphan) text += "an orphan line\r\n";
+    WriteBytes("BELLCAST.DAT", text);
+    ASSERT_GT(text.size(), 5 * kRebuildBlock);
+    ASSERT_GT(ReadBytes("BELLCAST.IDX").size(), 2 * kRebuildBlock);
+
+    OpenNewsDatabase();
+    const std::vector<std::string> lines = NumberedLines("N", c.new_lines);
+    ASSERT_EQ(EditItem(c.position, lines), ItemRewrite::Stored) << c.what;
+
+    std::string want;
+    for (int i = 0; i < kItems; ++i) {
+      if (i == c.position)
+        want += JoinTextLines(lines);
+      else if (c.end == Case::Short)
+        want += mended(i, i < kItems - 2);
+      else
+        want += raw(i);
+    }
+    // A last line stored without its line end gets CR LF, as it had: want is
+    // the same for Unterminated as for Orphan.
+    EXPECT_TRUE(ReadBytes("BELLCAST.DAT") == want) << c.what;
+    const auto index = ReadIndex();
+    ASSERT_EQ(index.size(), static_cast<std::size_t>(kItems)) << c.what;
+    int32_t first = 0;
+    for (int i = 0; i < kItems; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      const int32_t count = i == c.position ? c.new_lines : static_cast<int32_t>(stored[k].size());
+      EXPECT_EQ(index[k].FirstLine, first) << c.what << " record " << i;
+      EXPECT_EQ(index[k].StoredLines, count) << c.what << " record " << i;
+      EXPECT_EQ(index[k].Title, i == c.position ? "edited" : "t" + std::to_string(i)) << c.what;
+      first += count;
+    }
+    EXPECT_TRUE(StrayFiles().empty()) << c.what;
+  }
 }
 
 // Runs out of order, with gaps, or beyond the end of the text file: every item

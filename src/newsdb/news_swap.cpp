@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "newsdb/news_database.h"
 #include "newsdb/news_files.h"
@@ -130,6 +131,41 @@ void RebuildCopyBytes(NewsRebuildRecord& r, int fd, int64_t from, int64_t to, in
   }
   if (last != '\n') RebuildAddText(r, "\r\n", 0);
   r.Lines += lines;
+}
+
+int64_t RebuildCopyStoredLines(NewsRebuildRecord& r, int fd, int64_t from, int32_t lines,
+                               bool keep) {
+  r.ReadBlock.resize(kRebuildBlock);
+  int64_t at = from;
+  int32_t left = lines;
+  bool in_line = false;  // the bytes passed so far end inside a line
+  while (left > 0) {
+    const int64_t n = plat::ReadAt(fd, at, r.ReadBlock.data(), r.ReadBlock.size());
+    if (n < 0) FatalIoError(errno, TextFileName);
+    if (n == 0) {
+      // The end of the file: a last line without its line end still counts.
+      if (!in_line) return -1;
+      if (keep) RebuildAddText(r, "\r\n", 0);
+      if (--left > 0) return -1;
+      break;
+    }
+    const char* const begin = r.ReadBlock.data();
+    const char* const stop = begin + n;
+    const char* p = begin;
+    while (left > 0) {
+      const auto* lf =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
+      if (lf == nullptr) break;
+      p = lf + 1;
+      --left;
+    }
+    const auto used = static_cast<std::size_t>(left == 0 ? p - begin : n);
+    if (keep && used > 0) RebuildAddText(r, std::string_view(begin, used), 0);
+    if (used > 0) in_line = begin[used - 1] != '\n';
+    at += static_cast<int64_t>(used);
+  }
+  if (keep) r.Lines += lines;
+  return at;
 }
 
 void RebuildTextAdded(NewsRebuildRecord& r, int32_t lines) {

@@ -40,6 +40,7 @@ struct NewsRebuildRecord {
   std::string IndexScratch, TextScratch;  // where the new ones are written
   int IndexFd = -1, TextFd = -1;
   std::string IndexOut, TextOut;          // bytes not yet written
+  std::string ReadBlock;                  // RebuildCopyStoredLines' read buffer
   int64_t IndexBytes = 0, TextBytes = 0;  // bytes written to each file so far
   int32_t Lines = 0;                      // text lines added so far
   int32_t Records = 0;                    // index records added so far
@@ -62,6 +63,13 @@ void RebuildCopyLines(NewsRebuildRecord& rebuild, TextLineReader& reader, int32_
 // the new text file, read and written in blocks of kRebuildBlock bytes; a last
 // line without its line end gets one.
 void RebuildCopyBytes(NewsRebuildRecord& rebuild, int fd, int64_t from, int64_t to, int32_t lines);
+// Adds the `lines` whole lines of the open file fd that begin at byte `from`,
+// as they are stored (only a last line without its line end gets one), read
+// and written in blocks of kRebuildBlock bytes; with `keep` false they are
+// only passed over. The byte offset after them, or -1 when the file ends
+// first (what was added until then stays in the new file).
+int64_t RebuildCopyStoredLines(NewsRebuildRecord& rebuild, int fd, int64_t from, int32_t lines,
+                               bool keep);
 // Counts `lines` whole lines the caller has appended to rebuild.TextOut itself
 // (CopyLineRun writes there directly) and writes the buffer out when full.
 void RebuildTextAdded(NewsRebuildRecord& rebuild, int32_t lines);
