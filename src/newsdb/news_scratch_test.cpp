@@ -297,7 +297,8 @@ TEST(DamagedDatabase, PackRebuildsByEachItemsOwnRun) {
 }
 
 // A damaged index whose items, laid end to end, would pass line 65535 (400
-// items all claiming the same 200 lines): PACK refuses and changes nothing.
+// items all claiming the same 200 lines): PACK refuses to rebuild, and with
+// nothing expired the files stay as they were.
 TEST(DamagedDatabase, PackRefusesARebuildPastLine65535) {
   TempFolder folder({"PACK"});
   WriteRuns(std::vector<std::pair<int, int>>(400, {0, 200}), 200);
@@ -305,7 +306,7 @@ TEST(DamagedDatabase, PackRefusesARebuildPastLine65535) {
   ASSERT_TRUE(PackNewsDatabaseOn("01/02/96"));
   EXPECT_EQ(ReadBytes("BELLCAST.IDX"), index);
   EXPECT_EQ(ReadBytes("BELLCAST.DAT"), text);
-  EXPECT_NE(ConsoleText().find("nothing was changed"), std::string::npos) << ConsoleText();
+  EXPECT_NE(ConsoleText().find("it was not rebuilt"), std::string::npos) << ConsoleText();
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"BELLCAST.DAT", "BELLCAST.IDX", "BELLCAST.LCK",
                                                      "BELLTMP.DAT"}));
 }

@@ -49,7 +49,7 @@ void ReadBlock(int fd, int32_t first, int32_t count, std::string& block) {
 
 void ShowPackTooLong() {
   ShowLocal(
-      "|09    ■ |11Packed, the news text would pass line 65535; nothing was changed.  Remove or "
+      "|09    ■ |11Packed, the news text would pass line 65535; it was not rebuilt.  Remove or "
       "shorten items first."_cp,
       1);
 }
