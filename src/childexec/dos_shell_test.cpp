@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "state/news_config.h"
 #include "support/kit_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -26,10 +27,6 @@ class DosShellTest : public KitFixture {
   void SetUp() override {
     KitFixture::SetUp();
     setenv("BELLCAST_DELAY_SCALE", "0", 1);
-    char pattern[] = "/tmp/bellcast-shell-XXXXXX";
-    root_ = mkdtemp(pattern);
-    old_ = fs::current_path();
-    fs::current_path(root_);
     ResetNewsConfig();
     ResetSwapControl();
     for (const char* name : {"COMSPEC", "SHELL"}) {
@@ -46,8 +43,6 @@ class DosShellTest : public KitFixture {
         unsetenv(name.c_str());
     }
     ResetSwapControl();
-    fs::current_path(old_);
-    fs::remove_all(root_);
     KitFixture::TearDown();
   }
   // A shell script that notes the folder it started in, then leaves for another.
@@ -63,7 +58,9 @@ class DosShellTest : public KitFixture {
     return text;
   }
 
-  fs::path root_, old_;
+  TempFolder folder_{"bellcast-shell"};
+  const fs::path& root_ = folder_.Path();
+  InFolder inside_{root_};
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "support/socket_pair.h"
+
 namespace {
 
 using namespace plat;
@@ -40,17 +42,12 @@ void WriteFar(int fd, const std::string& bytes) {
 class SocketLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_), 0);
     ResetSignalState();
-    LineAttach(fds_[0], fds_[0]);
+    LineAttach(pair_.Near(), pair_.Near());
   }
-  void TearDown() override {
-    LineDetach();
-    close(fds_[0]);
-    if (fds_[1] >= 0) close(fds_[1]);
-  }
-  int far() const { return fds_[1]; }
-  int fds_[2] = {-1, -1};
+  void TearDown() override { LineDetach(); }
+  int far() const { return pair_.Far(); }
+  SocketPair pair_;
 };
 
 TEST_F(SocketLine, IsRecognisedAndFiltersTelnetInput) {
@@ -133,8 +130,7 @@ TEST_F(SocketLine, ALongTextGoesOutInFewLargeWrites) {
 TEST_F(SocketLine, CarrierIsLostWhenTheFarEndCloses) {
   EXPECT_EQ(LineReadByte(0), -1);  // nothing waiting: a timeout, not a loss
   WriteFar(far(), "k");
-  close(fds_[1]);
-  fds_[1] = -1;
+  pair_.CloseFar();
   EXPECT_EQ(LineReadByte(2000), 'k');  // what came before the end is still read
   EXPECT_EQ(LineReadByte(2000), -2);
   EXPECT_FALSE(LineCarrier());

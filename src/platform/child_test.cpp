@@ -17,6 +17,7 @@
 
 #include "platform/caller_line.h"
 #include "platform/files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -80,14 +81,8 @@ TEST(RunChild, AProgramThatCannotStartGivesMinusOne) {
 
 class ChildOutput : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/bellcast-child-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
   std::string RunPrintf(const std::string& command_line) {
-    const std::string file = dir_ + "/out.txt";
+    const std::string file = folder_.File("out.txt");
     const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int saved = dup(1);
     dup2(fd, 1);
@@ -101,7 +96,7 @@ class ChildOutput : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
-  std::string dir_;
+  TempFolder folder_{"bellcast-child"};
   int status_ = -99;
 };
 

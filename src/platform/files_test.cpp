@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 using namespace plat;
@@ -16,23 +18,20 @@ using namespace plat;
 class FilesInFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/bellcast-files-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    ASSERT_FALSE(root_.empty());
     ASSERT_EQ(mkdir((root_ + "/Boards").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((root_ + "/Boards/news").c_str(), 0755), 0);
     Make(root_ + "/Boards/news/header.asc", "header");
     Make(root_ + "/Boards/Bellcast.CFG", "cfg");
     before_ = CurrentFolder();
   }
-  void TearDown() override {
-    ASSERT_TRUE(ChangeFolder(before_));
-    std::system(("rm -rf '" + root_ + "'").c_str());
-  }
+  void TearDown() override { ASSERT_TRUE(ChangeFolder(before_)); }
   static void Make(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
   }
-  std::string root_, before_;
+  TempFolder folder_{"bellcast-files"};
+  const std::string root_ = folder_.Path().string();
+  std::string before_;
 };
 
 TEST_F(FilesInFolder, FindsNamesWithoutRegardToCase) {

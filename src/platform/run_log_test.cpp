@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <regex>
 #include <string>
 
 #include "platform/caller_line.h"
+#include "support/socket_pair.h"
 
 namespace {
 
@@ -82,21 +82,16 @@ TEST_F(RunLogTest, StderrOnTheCallersFileGetsNothing) {
 // line, written after a hang-up let the line go, must not reach the caller.
 TEST_F(RunLogTest, StderrOnAHandedOverLineStaysSilentAfterTheLineIsGone) {
   EnableRunLog();
-  int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  SocketPair pair;
   const int saved_err = dup(2);
-  dup2(pair[0], 2);
-  LineAttach(pair[0], pair[0]);
+  dup2(pair.Near(), 2);
+  LineAttach(pair.Near(), pair.Near());
   WriteRunLogLine(0, "node 1: READ started");
   LineDetach();
   WriteRunLogLine(0, "node 1: READ ended: hang-up");
   dup2(saved_err, 2);
   close(saved_err);
-  char buf[256];
-  fcntl(pair[1], F_SETFL, O_NONBLOCK);
-  EXPECT_LT(read(pair[1], buf, sizeof buf), 0) << "a log line reached the caller";
-  close(pair[0]);
-  close(pair[1]);
+  EXPECT_EQ(pair.ReadFar(), "") << "a log line reached the caller";
 }
 
 TEST_F(RunLogTest, AnErrorLineBeforeTheStartLineWaitsForIt) {

@@ -1,11 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "platform/caller_line.h"
+#include "support/socket_pair.h"
 
 namespace {
 
@@ -40,15 +40,12 @@ class SysopLogTest : public ::testing::Test {
 TEST_F(SysopLogTest, WritesOnlyWhileACallerIsAttached) {
   SysopLog("before");
   EXPECT_EQ(Logged(), "");
-  int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-  LineAttach(pair[0], pair[0]);
+  SocketPair pair;
+  LineAttach(pair.Near(), pair.Near());
   EXPECT_FALSE(StderrIsCallerLine());
   SysopLog("Unable to read SCHEME.DAT");
   EXPECT_EQ(Logged(), "Unable to read SCHEME.DAT\n");
   LineDetach();
-  close(pair[0]);
-  close(pair[1]);
 }
 
 TEST_F(SysopLogTest, StderrOnTheCallersFileIsRecognised) {
@@ -67,23 +64,19 @@ namespace {
 // A caller's line handed over by number: stderr on that socket counts as the
 // caller's line, and no startup note or sysop line goes there.
 TEST_F(SysopLogTest, StderrOnAHandedOverSocketIsTheCallersLine) {
-  int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  SocketPair pair;
   StartupNote("Bellcast: before the line");
   EXPECT_EQ(Logged(), "Bellcast: before the line\n");
-  LineAttach(pair[0], pair[0]);
-  dup2(pair[0], 2);
+  LineAttach(pair.Near(), pair.Near());
+  dup2(pair.Near(), 2);
   EXPECT_TRUE(StderrIsCallerLine());
   StartupNote("Bellcast: not for the caller");
   SysopLog("not for the caller either");
   LineFlush();
   dup2(err_[1], 2);
   EXPECT_FALSE(StderrIsCallerLine());
-  char buf[64];
-  EXPECT_EQ(recv(pair[1], buf, sizeof buf, MSG_DONTWAIT), -1) << "the caller got a sysop line";
+  EXPECT_EQ(pair.ReadFar(), "") << "the caller got a sysop line";
   LineDetach();
-  close(pair[0]);
-  close(pair[1]);
 }
 
 }  // namespace

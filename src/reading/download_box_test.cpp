@@ -103,12 +103,8 @@ TEST_F(DownloadBoxTest, ACommandWithoutParametersIsNotAvailable) {
   OpenRemote(1);
   std::string all;
   std::thread far_end([&] {
-    std::string seen;
-    if (WaitForText("download this file now?", seen)) Type("Y");
-    all += seen;
-    seen.clear();
-    if (WaitForText("Please enter selection:", seen)) Type("Z");
-    all += seen;
+    EXPECT_TRUE(
+        PlayFarEnd({{"download this file now?", "Y"}, {"Please enter selection:", "Z"}}, all));
   });
   EXPECT_TRUE(OfferAttachedFile(path.string())) << "a chosen protocol counts as the reading pause";
   far_end.join();

@@ -16,6 +16,7 @@
 #include "state/board_records.h"
 #include "state/news_config.h"
 #include "state/run_state.h"
+#include "support/temp_folder.h"
 #include "terminal/doorkit/door_state.h"
 
 namespace {
@@ -37,9 +38,7 @@ class BoardFilesTest : public ::testing::Test {
     unsetenv("RENEGADE");
     unsetenv("BBS");
     old_folder_ = fs::current_path();
-    char pattern[] = "/tmp/bellcast-board-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(root_.empty());
     fs::create_directory(root_ / "run");
     fs::current_path(root_ / "run");
     MakeBoard(Board());
@@ -58,7 +57,6 @@ class BoardFilesTest : public ::testing::Test {
     unsetenv("RENEGADE");
     unsetenv("BBS");
     fs::current_path(old_folder_);
-    fs::remove_all(root_);
   }
   fs::path Board() const { return root_ / "board"; }
   fs::path Run() const { return root_ / "run"; }
@@ -77,7 +75,9 @@ class BoardFilesTest : public ::testing::Test {
     return text;
   }
 
-  fs::path old_folder_, root_;
+  TempFolder folder_{"bellcast-board"};
+  const fs::path& root_ = folder_.Path();
+  fs::path old_folder_;
 };
 
 TEST_F(BoardFilesTest, FindsRenegadeDat) {

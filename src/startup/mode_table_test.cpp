@@ -6,49 +6,41 @@
 
 namespace {
 
-// What the start-up does for a mode word, including words that have no row.
+// What the start-up does for a word that has no row of its own: the rows' own
+// columns are the table itself, so only the look-up rules are checked here (the
+// columns' effects are checked where they act, in connection_setup_test and
+// run_program_test).
 struct WordCase {
   std::string_view Word;
-  bool OpensDoor;
-  bool ReadsDropFile;
   bool OpensNewsFiles;
-  bool QuickPackAllowed;
-  bool DrawsStatusLine;
-  bool LocalOnly;
-  bool LocalWithoutN;
-  bool HasHelp;
 };
 
-TEST(ModeTable, WhatTheStartUpDoesForEachModeWord) {
+TEST(ModeTable, AWordWithoutARowGetsTheDefaultsAndThePackPrefixRule) {
   const WordCase cases[] = {
-      // Word    door   drop   news   /Z     status local  noN    help
-      {"VIEW", true, true, true, true, true, false, false, true},
-      {"ADD", false, true, true, true, true, true, false, true},
-      {"SETUP", false, true, true, false, true, true, false, true},
-      {"POST", true, true, true, true, true, false, false, true},
-      {"EDIT", true, true, true, true, true, false, false, true},
-      {"PACK", true, false, false, false, false, false, false, true},
-      {"READ", true, true, true, true, true, false, false, true},
-      {"OUTPUT", true, true, true, true, false, false, true, true},
       // POSTNEWS posts, but as a word of its own it opens no door.
-      {"POSTNEWS", false, true, true, true, true, false, false, false},
+      {"POSTNEWS", true},
       // Every word beginning with PACK leaves the news files closed.
-      {"PACKED", false, true, false, true, true, false, false, false},
-      {"HELP", false, true, true, true, true, false, false, false},
-      {"read", false, true, true, true, true, false, false, false},  // upper-cased before
-      {"", false, true, true, true, true, false, false, false},
+      {"PACKED", false},
+      {"HELP", true},
+      {"read", true},  // upper-cased before
+      {"", true},
   };
   for (const WordCase& c : cases) {
     const ModeRow& row = ModeRowFor(c.Word);
-    EXPECT_EQ(OpensDoorConnection(c.Word), c.OpensDoor) << c.Word;
-    EXPECT_EQ(row.ReadsDropFile, c.ReadsDropFile) << c.Word;
+    for (const ModeRow& table_row : ModeTable()) EXPECT_NE(&row, &table_row) << c.Word;
+    EXPECT_FALSE(OpensDoorConnection(c.Word)) << c.Word;
     EXPECT_EQ(OpensNewsFiles(c.Word), c.OpensNewsFiles) << c.Word;
-    EXPECT_EQ(row.QuickPackAllowed, c.QuickPackAllowed) << c.Word;
-    EXPECT_EQ(row.DrawsStatusLine, c.DrawsStatusLine) << c.Word;
-    EXPECT_EQ(row.LocalOnly, c.LocalOnly) << c.Word;
-    EXPECT_EQ(row.LocalWithoutN, c.LocalWithoutN) << c.Word;
-    EXPECT_EQ(row.HelpScreen != nullptr, c.HasHelp) << c.Word;
+    EXPECT_TRUE(row.ReadsDropFile) << c.Word;
+    EXPECT_TRUE(row.QuickPackAllowed) << c.Word;
+    EXPECT_TRUE(row.DrawsStatusLine) << c.Word;
+    EXPECT_FALSE(row.LocalOnly) << c.Word;
+    EXPECT_FALSE(row.LocalWithoutN) << c.Word;
+    EXPECT_EQ(row.HelpScreen, nullptr) << c.Word;
+    EXPECT_EQ(row.Run, nullptr) << c.Word;
   }
+  // The other side of both rules: the exact word opens the door, PACK itself closes the files.
+  EXPECT_TRUE(OpensDoorConnection("POST"));
+  EXPECT_FALSE(OpensNewsFiles("PACK"));
 }
 
 TEST(ModeTable, EachWordHasOneRow) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,6 +27,7 @@
 #include "state/news_item.h"
 #include "state/run_state.h"
 #include "support/news_database_writer.h"
+#include "support/temp_path.h"
 
 namespace newsdb_test {
 
@@ -33,30 +35,25 @@ namespace newsdb_test {
 // program state reset and the database names settled for `arguments`.
 class TempFolder {
  public:
-  explicit TempFolder(std::vector<std::string> arguments = {"READ"}) {
-    char name[] = "/tmp/newsdb-test-XXXXXX";
-    path_ = mkdtemp(name);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-    ResetAll(arguments);
-  }
+  explicit TempFolder(std::vector<std::string> arguments = {"READ"}) { ResetAll(arguments); }
   ~TempFolder() {
     ResetNewsDatabase();
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    inside_.reset();  // out of the folder before it goes
+    RemoveTempFolder(folder_);
   }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
   static void ResetAll(const std::vector<std::string>& arguments) {
     ResetProgramState();
-    ResetNewsItem();
     CommandLine = arguments;
     SettleNewsFileNames();
   }
   const std::string& Path() const { return path_; }
 
  private:
-  std::string path_;
-  std::filesystem::path old_;
+  std::filesystem::path folder_ = MakeTempFolder("newsdb-test");
+  std::optional<InFolder> inside_{std::in_place, folder_};
+  std::string path_ = folder_.string();
 };
 
 inline std::string ReadBytes(const std::string& path) {

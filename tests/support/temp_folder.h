@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/temp_path.h"
+
 class TempFolder {
  public:
   // /tmp/<tag>-XXXXXX; a failure to create it fails the test.
@@ -21,16 +23,4 @@ class TempFolder {
 
  private:
   std::filesystem::path path_;
-};
-
-// Makes folder the current folder until the object goes.
-class InFolder {
- public:
-  explicit InFolder(const std::filesystem::path& folder);
-  ~InFolder();
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  std::filesystem::path old_;
 };

@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/socket_pair.h"
 #include "support/temp_folder.h"
 #include "terminal/doorkit/doorkit.h"
 
@@ -42,22 +42,17 @@ class Door32Files : public ::testing::Test {
   void SetUp() override {
     ResetDoorState();
     folder_ = temp_.Path().string() + "/";
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair_), 0);
-  }
-  void TearDown() override {
-    close(pair_[0]);
-    close(pair_[1]);
   }
   void WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream(folder_ + name, std::ios::binary) << bytes;
   }
   TempFolder temp_{"doorkit-door32"};
   std::string folder_;
-  int pair_[2] = {-1, -1};
+  SocketPair pair_;
 };
 
 TEST_F(Door32Files, FieldsOfTheElevenLines) {
-  WriteFile("door32.sys", Door32(Door32Lines(2, pair_[0])));
+  WriteFile("door32.sys", Door32(Door32Lines(2, pair_.Near())));
   KitReadDoorSys(folder_);
   ASSERT_EQ(DoorState.ErrorCode, 0) << DoorState.Kit.DropNote;
   EXPECT_EQ(DoorState.Kit.DropFile, DropFileKind::Door32Sys);
@@ -70,8 +65,8 @@ TEST_F(Door32Files, FieldsOfTheElevenLines) {
   EXPECT_EQ(DoorState.SecondsLeft, 2700);
   EXPECT_EQ(DoorState.Emulation, 1);
   EXPECT_EQ(DoorState.Node, 4);
-  EXPECT_EQ(DoorState.Kit.LineInFd, pair_[0]);
-  EXPECT_EQ(DoorState.Kit.LineOutFd, pair_[0]);
+  EXPECT_EQ(DoorState.Kit.LineInFd, pair_.Near());
+  EXPECT_EQ(DoorState.Kit.LineOutFd, pair_.Near());
   EXPECT_FALSE(KitLocalConnection());
   EXPECT_TRUE(DoorState.Kit.DropNote.empty()) << DoorState.Kit.DropNote;
 }
@@ -94,7 +89,7 @@ TEST_F(Door32Files, EmulationNodeAndNamesTable) {
   };
   for (const Case& c : cases) {
     ResetDoorState();
-    std::vector<std::string> lines = Door32Lines(2, pair_[0]);
+    std::vector<std::string> lines = Door32Lines(2, pair_.Near());
     lines[static_cast<std::size_t>(c.line - 1)] = c.text;
     KitParseDoor32Sys(Door32(lines));
     EXPECT_EQ(DoorState.Emulation, c.emulation) << c.what;
@@ -115,15 +110,15 @@ TEST_F(Door32Files, HandleChecks) {
     std::vector<std::string> lines;
     bool ok;
   };
-  std::vector<std::string> bad_type = Door32Lines(2, pair_[0]);
+  std::vector<std::string> bad_type = Door32Lines(2, pair_.Near());
   bad_type[0] = "7";
-  std::vector<std::string> no_handle = Door32Lines(2, pair_[0]);
+  std::vector<std::string> no_handle = Door32Lines(2, pair_.Near());
   no_handle[1] = "";
   const Case cases[] = {
-      {"socket for comm type 2", Door32Lines(2, pair_[0]), true},
+      {"socket for comm type 2", Door32Lines(2, pair_.Near()), true},
       {"closed descriptor", Door32Lines(2, closed_fd), false},
       {"a regular file is no socket", Door32Lines(2, file_fd), false},
-      {"a socket is no serial line", Door32Lines(1, pair_[0]), false},
+      {"a socket is no serial line", Door32Lines(1, pair_.Near()), false},
       {"comm type 0 uses stdin/stdout", Door32Lines(0, 99), true},
       {"unknown comm type", bad_type, false},
       {"handle missing", no_handle, false},
@@ -150,7 +145,7 @@ TEST_F(Door32Files, HandleChecks) {
 }
 
 TEST_F(Door32Files, SpeedZeroOnASocketIsStillARemoteCaller) {
-  std::vector<std::string> lines = Door32Lines(2, pair_[0]);
+  std::vector<std::string> lines = Door32Lines(2, pair_.Near());
   lines[2] = "0";
   WriteFile("DOOR32.SYS", Door32(lines));
   KitReadDoorSys(folder_);
@@ -169,7 +164,7 @@ TEST_F(Door32Files, SpeedZeroOnASocketIsStillARemoteCaller) {
 }
 
 TEST_F(Door32Files, DoorSysWinsWhenBothExist) {
-  WriteFile("DOOR32.SYS", Door32(Door32Lines(2, pair_[0])));
+  WriteFile("DOOR32.SYS", Door32(Door32Lines(2, pair_.Near())));
   WriteFile("DOOR.SYS", "COM1:\r\n14400\r\n");
   KitReadDoorSys(folder_);
   EXPECT_EQ(DoorState.ErrorCode, 0);
