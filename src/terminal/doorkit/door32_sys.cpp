@@ -55,7 +55,7 @@ void KitParseDoor32Sys(std::string_view content) {
   if (!line(6).empty()) DoorState.RealName = BlankControlBytes(CutTo(line(6), kNameLength));
   kit.DropAlias = BlankControlBytes(CutTo(line(7), kAliasLength));
   const std::string& board_name = line(7).empty() ? line(6) : line(7);
-  if (!board_name.empty()) DoorState.Handle = CutTo(board_name, kNameLength);
+  if (!board_name.empty()) DoorState.Handle = BlankControlBytes(CutTo(board_name, kNameLength));
   ReadPositive(line(8), DoorState.SecurityLevel, INT32_MAX);
   if (const auto seconds = DropSecondsLeft("", line(9))) DoorState.SecondsLeft = *seconds;
   ReadEmulation(line(10));

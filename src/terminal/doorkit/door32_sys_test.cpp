@@ -86,6 +86,7 @@ TEST_F(Door32Files, EmulationNodeAndNamesTable) {
       {"max graphics is ANSI", 10, "4", 1, 4, "Janie"},
       {"node above range", 11, "1000", 1, 255, "Janie"},
       {"no alias: the real name", 7, "", 1, 4, "Jane Q Public"},
+      {"control bytes in the alias are blanks", 7, "Ja\x1b[2Jnie\x7f", 1, 4, "Ja [2Jnie "},
   };
   for (const Case& c : cases) {
     ResetDoorState();
