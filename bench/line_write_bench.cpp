@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/caller_line.h"
+#include "support/socket_pair.h"
 
 namespace {
 
@@ -43,17 +44,17 @@ std::vector<std::string> BoxPieces() {
 
 // range(0): 0 CP437 text, 1 box glyphs; range(1): 1 for a UTF-8 caller.
 void BM_LineWriteScreenfuls(benchmark::State& state) {
-  int fds[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+  SocketPair pair;
+  if (pair.Near() < 0) {
     state.SkipWithError("socketpair failed");
     return;
   }
-  std::thread drain([fd = fds[1]] {
+  std::thread drain([fd = pair.Far()] {
     char buf[65536];
     while (read(fd, buf, sizeof buf) > 0) {
     }
   });
-  plat::LineAttach(fds[0], fds[0]);
+  plat::LineAttach(pair.Near(), pair.Near());
   if (state.range(1) == 1) plat::LineUseUtf8(false);
   const std::vector<std::string> pieces = state.range(0) == 1 ? BoxPieces() : TextPieces();
   std::size_t text_bytes = 0;
@@ -73,10 +74,8 @@ void BM_LineWriteScreenfuls(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text_bytes));
 
   plat::LineDetach();
-  shutdown(fds[0], SHUT_RDWR);
-  close(fds[0]);
+  shutdown(pair.Near(), SHUT_RDWR);
   drain.join();
-  close(fds[1]);
 }
 BENCHMARK(BM_LineWriteScreenfuls)
     ->ArgNames({"boxes", "utf8"})

@@ -16,6 +16,7 @@
 #include "startup/run_program.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -39,10 +40,8 @@ void BuildDatabase(int lines) {
 }
 
 void BM_AppendItem(benchmark::State& state) {
-  char name[] = "/tmp/news-append-bench-XXXXXX";
-  const std::string folder = mkdtemp(name);
-  const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
+  const TempFolder folder("news-append-bench");
+  const InFolder inside(folder.Path());
   ResetProgramState();
   CommandLine = {"ADD"};
   SettleNewsFileNames();
@@ -59,8 +58,6 @@ void BM_AppendItem(benchmark::State& state) {
     state.ResumeTiming();
   }
   ResetNewsDatabase();
-  std::filesystem::current_path(old);
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_AppendItem)->Arg(0)->Arg(1000)->Arg(20000)->Arg(65000)->Unit(benchmark::kMillisecond);
 

@@ -31,6 +31,8 @@
 #include "state/news_config.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
+#include "support/socket_pair.h"
+#include "support/temp_folder.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/prompts.h"
 
@@ -61,25 +63,22 @@ std::string MessageKeys() {
 
 // A remote caller on one end of a socket pair; the other end is drained.
 struct RemoteLine {
-  int fds[2] = {-1, -1};
+  SocketPair pair;
   std::thread drain;
   RemoteLine() {
-    socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
-    drain = std::thread([fd = fds[1]] {
+    drain = std::thread([fd = pair.Far()] {
       char buf[65536];
       while (read(fd, buf, sizeof buf) > 0) {
       }
     });
-    plat::LineAttach(fds[0], fds[0]);
+    plat::LineAttach(pair.Near(), pair.Near());
     KitOpen(1, 38400, 38400, "JOHN DOE", "Johnny", 36000, 1, 0);
     DoorState.InactivitySeconds = 60;
   }
   ~RemoteLine() {
     plat::LineDetach();
-    shutdown(fds[0], SHUT_RDWR);
+    shutdown(pair.Near(), SHUT_RDWR);
     drain.join();
-    close(fds[0]);
-    close(fds[1]);
   }
 };
 
@@ -104,7 +103,7 @@ void BM_TypeMessage(benchmark::State& state) {
     // Keys go in through the far end of the line, as a caller types them.
     for (int n = 0; n < 3; ++n) {
       KitStuffKeys("");
-      std::thread feed([&] { (void)!write(line.fds[1], keys.data(), keys.size()); });
+      std::thread feed([&] { (void)!write(line.pair.Far(), keys.data(), keys.size()); });
       const int64_t begin = ThreadCpuNs();
       for (std::size_t i = 0; i < keys.size(); ++i) KitWrite(std::string(1, KitReadKey()));
       plat::LineFlush();
@@ -124,7 +123,7 @@ void BM_TypeMessage(benchmark::State& state) {
     EditBuffer.CurrentLine = 1;
     plat::ConsoleClearScreen();
     const std::string all = keys + "/ay";
-    std::thread feed([&] { (void)!write(line.fds[1], all.data(), all.size()); });
+    std::thread feed([&] { (void)!write(line.pair.Far(), all.data(), all.size()); });
     const unsigned long writes_before = plat::LineWriteCalls();
     const int64_t begin = ThreadCpuNs();
     EditorKeystrokeLoop();
@@ -163,10 +162,8 @@ void BuildDatabase(int lines) {
 
 void BM_SaveOn65000Lines(benchmark::State& state) {
   setenv("BELLCAST_DELAY_SCALE", "0", 1);
-  char name[] = "/tmp/post-save-bench-XXXXXX";
-  const std::string folder = mkdtemp(name);
-  const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
+  const TempFolder folder("post-save-bench");
+  const InFolder inside(folder.Path());
   const std::vector<std::string> lines(10, "|14A new bulletin line of about fifty characters.");
 
   // The floor: the same lines written to a file of their own and flushed.
@@ -215,8 +212,6 @@ void BM_SaveOn65000Lines(benchmark::State& state) {
                                    static_cast<double>(state.iterations()) /
                                    static_cast<double>(floor_ns);
   ResetNewsDatabase();
-  std::filesystem::current_path(old);
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SaveOn65000Lines)->Unit(benchmark::kMillisecond)->Iterations(10);
 

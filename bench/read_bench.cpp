@@ -41,6 +41,8 @@
 #include "state/news_item.h"
 #include "state/run_state.h"
 #include "support/news_database_writer.h"
+#include "support/socket_pair.h"
+#include "support/temp_folder.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/percent_codes.h"
 
@@ -60,13 +62,7 @@ class BenchBoard {
  public:
   BenchBoard(int items, int lines, std::vector<std::string> arguments) {
     setenv("BELLCAST_DELAY_SCALE", "0", 1);
-    char name[] = "/tmp/read-bench-XXXXXX";
-    path_ = mkdtemp(name);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
     ResetProgramState();
-    ResetItemRenderer();
-    ResetReaderProgress();
     CommandLine = arguments;
     ModeWord = arguments[0];
     IgnoreDates = 1;
@@ -111,24 +107,21 @@ class BenchBoard {
   ~BenchBoard() {
     ResetNewsDatabase();
     ResetProgramState();
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
   }
   const std::string& Path() const { return path_; }
 
  private:
-  std::string path_;
-  std::filesystem::path old_;
+  TempFolder folder_{"read-bench"};
+  InFolder inside_{folder_.Path()};
+  std::string path_ = folder_.Path().string();
 };
 
 // The caller: drains the line and answers each pause and item prompt.
 class Caller {
  public:
   Caller() {
-    socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_);
     plat::ResetSignalState();
-    plat::LineAttach(fds_[0], fds_[0]);
+    plat::LineAttach(pair_.Near(), pair_.Near());
     KitOpen(1, 38400, 38400, "Bench Caller 2", "Bench 2", 36000, 1, 0);
     DoorState.UserNumber = 2;
     DoorState.SecurityLevel = 50;
@@ -139,10 +132,8 @@ class Caller {
   ~Caller() {
     DoorState.Active = 0;
     plat::LineDetach();
-    shutdown(fds_[0], SHUT_RDWR);
+    shutdown(pair_.Near(), SHUT_RDWR);
     thread_.join();
-    close(fds_[0]);
-    close(fds_[1]);
   }
 
  private:
@@ -150,18 +141,18 @@ class Caller {
     std::string tail;
     char buf[65536];
     for (;;) {
-      const ssize_t n = read(fds_[1], buf, sizeof buf);
+      const ssize_t n = read(pair_.Far(), buf, sizeof buf);
       if (n <= 0) return;
       std::string seen = tail + std::string(buf, static_cast<std::size_t>(n));
       for (std::size_t at = 0; (at = seen.find(kPause, at)) != std::string::npos; at += 6)
-        (void)!write(fds_[1], " ", 1);
+        (void)!write(pair_.Far(), " ", 1);
       for (std::size_t at = 0; (at = seen.find(kItemPrompt, at)) != std::string::npos; at += 4)
-        (void)!write(fds_[1], "\r", 1);
+        (void)!write(pair_.Far(), "\r", 1);
       tail = seen.substr(seen.size() > 5 ? seen.size() - 5 : 0);
     }
   }
 
-  int fds_[2] = {-1, -1};
+  SocketPair pair_;
   std::thread thread_;
 };
 

@@ -12,6 +12,7 @@
 
 #include "platform/caller_line.h"
 #include "platform/console.h"
+#include "support/socket_pair.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"
 
@@ -25,12 +26,12 @@ std::vector<std::string> ItemLines() {
 }
 
 void BM_ShowCallerScreenful(benchmark::State& state) {
-  int fds[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+  SocketPair pair;
+  if (pair.Near() < 0) {
     state.SkipWithError("socketpair failed");
     return;
   }
-  std::thread drain([fd = fds[1]] {
+  std::thread drain([fd = pair.Far()] {
     char buf[65536];
     while (read(fd, buf, sizeof buf) > 0) {
     }
@@ -38,7 +39,7 @@ void BM_ShowCallerScreenful(benchmark::State& state) {
   ResetDoorState();
   plat::ConsoleReset();
   plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
-  plat::LineAttach(fds[0], fds[0]);
+  plat::LineAttach(pair.Near(), pair.Near());
   KitOpen(1, 38400, 38400, "Bench Caller", "Bench", 3600, 1, 0);
   const std::vector<std::string> lines = ItemLines();
   std::size_t text_bytes = 0;
@@ -55,10 +56,8 @@ void BM_ShowCallerScreenful(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text_bytes));
   DoorState.Active = 0;
   plat::LineDetach();
-  shutdown(fds[0], SHUT_RDWR);
-  close(fds[0]);
+  shutdown(pair.Near(), SHUT_RDWR);
   drain.join();
-  close(fds[1]);
 }
 BENCHMARK(BM_ShowCallerScreenful);
 
