@@ -1,5 +1,9 @@
 #include "newsdb/news_swap.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -78,6 +82,28 @@ void CarryOut(const std::vector<FileMove>& moves) {
   }
 }
 
+// The number of LF bytes in [p, stop).
+std::size_t CountLineEnds(const char* p, const char* stop) {
+  std::size_t count = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time into byte counters (each a line end's 0xFF taken
+  // away from it), added up before any of them can pass 255.
+  const __m128i newline = _mm_set1_epi8('\n');
+  while (stop - p >= 16) {
+    const std::ptrdiff_t rounds = std::min<std::ptrdiff_t>((stop - p) / 16, 255);
+    __m128i counters = _mm_setzero_si128();
+    for (std::ptrdiff_t i = 0; i < rounds; ++i, p += 16)
+      counters = _mm_sub_epi8(
+          counters, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), newline));
+    const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+  }
+#endif
+  for (; p < stop; ++p) count += *p == '\n' ? 1 : 0;
+  return count;
+}
+
 void WriteOut(int fd, int64_t& written, std::string& out, const std::string& path) {
   if (out.empty()) return;
   WriteAllAt(fd, written, out, path);
@@ -152,7 +178,15 @@ int64_t RebuildCopyStoredLines(NewsRebuildRecord& r, int fd, int64_t from, int32
     const char* const begin = r.ReadBlock.data();
     const char* const stop = begin + n;
     const char* p = begin;
-    while (left > 0) {
+    // A block that holds fewer line ends than are still wanted is taken whole
+    // on a count alone; only the block where the lines end is looked through
+    // line by line.
+    const auto ends = static_cast<int64_t>(CountLineEnds(begin, stop));
+    if (ends < left) {
+      left -= static_cast<int32_t>(ends);
+      p = stop;
+    }
+    while (left > 0 && p < stop) {
       const auto* lf =
           static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
       if (lf == nullptr) break;
