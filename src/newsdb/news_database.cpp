@@ -73,7 +73,11 @@ void CreateMissingText() {
   if (!aside.empty()) {
     const std::string kept = "The old index was kept as " + aside + ".";
     ShowLocal("|08> |07" + kept, 1);
-    plat::SysopLog("Bellcast: " + TextFileName + " missing; " + kept);
+    // The database is opened before a caller's line is taken over, so the
+    // notice above is the sysop's only in a local session; the line on stderr
+    // reaches the sysop of a caller's run as well (it is left out where stderr
+    // is the caller's line or the sysop's own terminal).
+    plat::StartupNote("Bellcast: " + TextFileName + " missing; " + kept);
   }
   plat::Delay(1000);
   if (failed) {

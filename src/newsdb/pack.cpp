@@ -115,10 +115,13 @@ bool PackNewsDatabaseOn(std::string_view today_mmddyy) {
   // written under this run's scratch names; each item's text is taken from its
   // own first line and count, so a damaged index (runs out of order or
   // overlapping) is rebuilt into a sound one.
+  // The old text file is opened before the scratch files are made, so that a
+  // pack that cannot read it (a missing text file ends the run with its error
+  // number) leaves nothing behind.
+  int old_text = OpenFile(TextPath(), plat::OpenMode::Read);
+  if (old_text < 0) FatalIoError(errno, TextFileName);
   NewsRebuildRecord rebuild;
   BeginRebuild(rebuild);
-  int old_text = OpenFile(rebuild.TextTarget, plat::OpenMode::Read);
-  if (old_text < 0) FatalIoError(errno, TextFileName);
   TextLineReader reader;
   StartTextLines(reader, old_text);
   // The text of kept items whose runs follow one another in the old file is

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
 #include "platform/ending.h"
 #include "support/news_test_folder.h"
 
@@ -122,6 +126,29 @@ TEST(Pack, AMissingIndexChangesNothing) {
             std::string::npos)
       << ConsoleText();
   EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+// An index without its text file: the pack cannot read the items' lines, so
+// the run ends with the error number; the index is as it was and no scratch
+// file is left behind.
+TEST(Pack, AMissingTextFileEndsThePackAndLeavesNoScratchFile) {
+  TempFolder folder({"PACK"});
+  WriteDatabase({Item("a", "01/01/96", 0, true), Item("b")}, {{"a1"}, {"b1", "b2"}});
+  std::filesystem::remove("BELLCAST.DAT");
+  const std::string index = ReadBytes("BELLCAST.IDX");
+  int code = -1;
+  try {
+    PackNewsDatabaseOn("01/02/96");
+  } catch (const ProgramEnding& e) {
+    code = e.ExitCode;
+  }
+  EXPECT_EQ(code, ENOENT);
+  EXPECT_EQ(ReadBytes("BELLCAST.IDX"), index);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"BELLCAST.IDX", "BELLCAST.LCK", "BELLTMP.DAT"}));
 }
 
 TEST(Pack, QuickPackEndsTheRunWhenTheIndexIsMissing) {
