@@ -20,7 +20,9 @@ void ResetSwapControl() {
   SwapControl = SwapControlRecord{};
 }
 
-std::string RunSwapFileName() { return "Bellcast." + std::to_string(plat::ProcessId()) + ".TMP"; }
+std::string RunSwapFileName() {
+  return kSwapFileHead + std::to_string(plat::ProcessId()) + kSwapFileTail;
+}
 
 int64_t HeapBytesInUse() {
   const struct mallinfo2 info = mallinfo2();

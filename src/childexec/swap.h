@@ -22,7 +22,10 @@ struct SwapControlRecord {
 
 extern SwapControlRecord SwapControl;
 
-// This run's swap file name: Bellcast.<process id>.TMP in the current folder.
+// This run's swap file name: Bellcast.<process id>.TMP in the current folder
+// (kSwapFileHead, the process id, kSwapFileTail).
+inline constexpr const char* kSwapFileHead = "Bellcast.";
+inline constexpr const char* kSwapFileTail = ".TMP";
 std::string RunSwapFileName();
 // Bytes of heap in use: the figure a DOS program would have swapped out.
 int64_t HeapBytesInUse();

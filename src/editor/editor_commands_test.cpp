@@ -1,11 +1,18 @@
 #include "editor/editor_commands.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "editor/editor_test_fixture.h"
 #include "platform/cp437.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -203,6 +210,56 @@ TEST_F(EditorCommandsTest, ScreensAndQuestionsOfVZAndGAtTheLocalConsole) {
   ASSERT_TRUE(Type("/gn"));
   EXPECT_TRUE(ScreenShows("Abort this message [No]: No"));
   EXPECT_FALSE(ScreenShows("terminate"));
+}
+
+// X never exports over one of the program's own files: the news files, the
+// configuration, the lock and swap note, and the scratch and swap files of any
+// run. The refusal is shown and nothing is created or changed; a name that
+// only looks like one of them is exported.
+TEST_F(EditorCommandsTest, ExportRefusesTheProgramsOwnFiles) {
+  const TempFolder temp("bellcast-export");
+  const InFolder inside(temp.Path());
+  auto write = [](const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  };
+  auto read = [](const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  write("BELLCAST.DAT", "Old text\r\n");
+  write("bellcast.idx", "index");
+  write("BELLCAST.DAT.61.TMP", "scratch");
+  ASSERT_EQ(symlink("BELLCAST.DAT.61.TMP", "LINKED.TXT"), 0);
+  const std::string pid = std::to_string(getpid());
+  auto listing = [] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      names.insert(entry.path().filename().string());
+    return names;
+  };
+  const std::set<std::string> before = listing();
+  for (const std::string& name : std::vector<std::string>{
+           "BELLCAST.DAT", "BELLCAST.IDX", "BELLCAST.CFG", "BELLCAST.LCK", "BELLCAST.SWP",
+           "BELLCAST.DAT.61.TMP", "LINKED.TXT", "BELLCAST.IDX." + pid + ".TMP",
+           "BELLCAST.SWP.7.TMP", "BELLCAST." + pid + ".TMP", "BELLCAST.12345.TMP"}) {
+    SCOPED_TRACE(name);
+    SetUp();
+    EXPECT_TRUE(Type("Line\r/xy" + name + "\r"));
+    EXPECT_TRUE(ScreenShows("Refused: " + name + " is "));
+    EXPECT_FALSE(ScreenShows("Strip colors from output?"));
+    EXPECT_EQ(read("BELLCAST.DAT"), "Old text\r\n");
+    EXPECT_EQ(read("bellcast.idx"), "index");
+    EXPECT_EQ(read("BELLCAST.DAT.61.TMP"), "scratch");
+    EXPECT_EQ(listing(), before);
+  }
+  for (const char* name : {"BELLCAST.IDX.6A.TMP", "BELLCAST..TMP", "OUT.TXT"}) {
+    SCOPED_TRACE(name);
+    SetUp();
+    ASSERT_TRUE(Type(std::string("Line\r/xy") + name + "\ry"));
+    EXPECT_FALSE(ScreenShows("Refused"));
+    EXPECT_TRUE(ScreenShows("News item exported."));
+    EXPECT_EQ(read(name), "Line\r\n");
+  }
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <strings.h>
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "childexec/swap.h"
 #include "config/config_file.h"
 #include "newsdb/news_files.h"
 #include "platform/files.h"
@@ -18,6 +20,40 @@ struct OwnFile {
   std::string What;
 };
 
+// A family of per-run files: <Head><process id><Tail> in one folder, the
+// process id being any run's (one or more decimal digits).
+struct OwnPattern {
+  std::string Folder;  // with its trailing '/'; "" = the current folder
+  std::string Head;
+  std::string Tail;
+  std::string What;
+};
+
+// The per-run scratch and swap files, of this run and of any other: the
+// rebuild's new index and text file and the swap note's draft beside the
+// index, and the child programs' swap file in the current folder.
+std::vector<OwnPattern> OwnPatterns() {
+  const std::string index_folder = DatabaseFolder();
+  const std::string base = DatabaseBaseName();
+  std::vector<OwnPattern> patterns;
+  for (const char* kind : {"IDX", "DAT", "SWP"})
+    patterns.push_back(
+        {index_folder, base + "." + kind + ".", ".TMP", "a scratch file of the news database"});
+  patterns.push_back({"", kSwapFileHead, kSwapFileTail, "the swap file"});
+  return patterns;
+}
+
+// True when name is <Head><digits><Tail> without regard to case.
+bool MatchesPattern(const OwnPattern& pattern, std::string_view name) {
+  const std::size_t head = pattern.Head.size(), tail = pattern.Tail.size();
+  if (name.size() <= head + tail) return false;
+  if (strncasecmp(name.data(), pattern.Head.data(), head) != 0) return false;
+  if (strncasecmp(name.data() + name.size() - tail, pattern.Tail.data(), tail) != 0) return false;
+  for (const char c : name.substr(head, name.size() - head - tail))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 // The files this run owns or shares with the board, by their real paths now.
 std::vector<OwnFile> OwnFiles() {
   const std::string index_folder = FolderOf(IndexPath());
@@ -29,6 +65,7 @@ std::vector<OwnFile> OwnFiles() {
       {IndexSidecarPath(".TMP"), "a scratch file of the news database"},
       {plat::ResolvePath(index_folder + "BELLCAST.TMP"), "a scratch file of the news database"},
       {plat::ResolvePath("BELLTMP.DAT"), "a scratch file of the news database"},
+      {plat::ResolvePath(index_folder + "BELLTMP.DAT"), "a scratch file of the news database"},
       {plat::ResolvePath(ScratchName()), "the editor's scratch file"},
       {plat::ResolvePath("Bellcast.TMP"), "the swap file"},
       {plat::ResolvePath(kConfigFileName), "the configuration file"},
@@ -42,6 +79,10 @@ std::vector<OwnFile> OwnFiles() {
   }
   for (const char* name : {"USERS.DAT", "SCHEME.DAT", "STRING.DAT"})
     files.push_back({plat::ResolvePath(RenegadeConfig.DataPath + name), "a board file"});
+  // The per-run files there now, so that a link to one is caught as well.
+  for (const OwnPattern& pattern : OwnPatterns())
+    for (const std::string& name : plat::RegularFileNames(pattern.Folder))
+      if (MatchesPattern(pattern, name)) files.push_back({pattern.Folder + name, pattern.What});
   return files;
 }
 
@@ -66,6 +107,12 @@ std::string OwnFileHit(std::string_view dos_name) {
     if (target_folder && FolderAndName(own.Path, own_name) == target_folder &&
         strcasecmp(own_name.c_str(), target_name.c_str()) == 0)
       return own.What;
+  }
+  if (!target_folder) return {};
+  for (const OwnPattern& pattern : OwnPatterns()) {
+    if (plat::IdentityOf(pattern.Folder.empty() ? "." : pattern.Folder) == target_folder &&
+        MatchesPattern(pattern, target_name))
+      return pattern.What;
   }
   return {};
 }

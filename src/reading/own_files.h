@@ -1,7 +1,8 @@
 // The program's own files, guarded against exports and imports: an export (OUTPUT,
 // the line editor's X) or an import (the editor's T) that names the news index or
 // text file, Bellcast.CFG, a board file, the database lock or swap note, or a
-// scratch or swap file is refused before anything is opened.
+// scratch or swap file (this run's or any other's, by its name pattern) is
+// refused before anything is opened.
 #pragma once
 
 #include <string>

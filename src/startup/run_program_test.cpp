@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -227,33 +228,114 @@ TEST_F(RunProgramTest, ViewShowsTheLargeBannerAndWaitsForAKey) {
 
 // An export never goes over one of the program's own files, in whatever case or
 // spelling it is named (a link included): the refusal is shown, nothing is
-// written, and the run ends with exit code 201. Another name is exported.
+// written, and the run ends with exit code 201. Another name is exported. The
+// scratch and swap files of every run (any process id) count, beside the index
+// of the database in use.
 TEST_F(RunProgramTest, OutputRefusesTheProgramsOwnFiles) {
   board_.WriteFile("NEWS.TXT", "Line one\r\n");
   ASSERT_EQ(RunInProcess({"ADD", "NEWS.TXT"}), 0);
+  ASSERT_EQ(RunInProcess({"ADD", "NEWS.TXT", "/L:NEWS2"}), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("sub"));
+  ASSERT_EQ(RunInProcess({"ADD", "NEWS.TXT", "/L:SUB\\NEWS3"}), 0);
   ASSERT_EQ(symlink("BELLCAST.DAT", "LINKED.TXT"), 0);
+  // Scratch files of other runs: one in lower case, one behind a link.
+  board_.WriteFile("bellcast.idx.55.tmp", "index scratch");
+  board_.WriteFile("BELLCAST.DAT.77.TMP", "text scratch");
+  ASSERT_EQ(symlink("BELLCAST.DAT.77.TMP", "SCRATCH.TXT"), 0);
   auto read = [](const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
-  const std::vector<std::string> own = {"BELLCAST.IDX", "BELLCAST.DAT", "Bellcast.CFG",
-                                        "USERS.DAT",    "RENEGADE.DAT", "SCHEME.DAT"};
+  const std::vector<std::string> own = {"BELLCAST.IDX",        "BELLCAST.DAT",       "Bellcast.CFG",
+                                        "USERS.DAT",           "RENEGADE.DAT",       "SCHEME.DAT",
+                                        "bellcast.idx.55.tmp", "BELLCAST.DAT.77.TMP"};
   std::vector<std::string> before;
   for (const auto& name : own) before.push_back(read(name));
-  for (const char* target :
-       {"BELLCAST.DAT", "bellcast.idx", "Bellcast.CFG", "users.dat", "renegade.dat", "string.dat",
-        "LINKED.TXT", "bellcast.lck", "BELLCAST.SWP", "BELLCAST.TMP", "belltmp.dat", "bcast.1",
-        "Bellcast.TMP"}) {
-    SCOPED_TRACE(target);
-    EXPECT_EQ(RunInProcess({"OUTPUT", target, "/N", "/#:1"}), kExitOwnFileRefused);
+  auto listing = [] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      names.insert(entry.path().filename().string());
+    return names;
+  };
+  const std::set<std::string> names_before = listing();
+  const std::string pid = std::to_string(getpid());
+  std::vector<std::vector<std::string>> lines;
+  for (const std::string& target : std::vector<std::string>{"BELLCAST.DAT",
+                                                            "bellcast.idx",
+                                                            "Bellcast.CFG",
+                                                            "users.dat",
+                                                            "renegade.dat",
+                                                            "string.dat",
+                                                            "LINKED.TXT",
+                                                            "bellcast.lck",
+                                                            "BELLCAST.SWP",
+                                                            "BELLCAST.TMP",
+                                                            "belltmp.dat",
+                                                            "bcast.1",
+                                                            "Bellcast.TMP",
+                                                            "BELLCAST.IDX.55.TMP",
+                                                            "SCRATCH.TXT",
+                                                            "BELLCAST.IDX." + pid + ".TMP",
+                                                            "bellcast.dat.4000000000.tmp",
+                                                            "BELLCAST.SWP.1.TMP",
+                                                            ".\\BELLCAST.SWP.31.TMP",
+                                                            "Bellcast." + pid + ".TMP",
+                                                            "bellcast.7.tmp"})
+    lines.push_back({"OUTPUT", target, "/N", "/#:1"});
+  // Another database's scratch files follow its base name and its folder.
+  lines.push_back({"OUTPUT", "NEWS2.DAT.12.TMP", "/L:NEWS2", "/N", "/#:1"});
+  lines.push_back({"OUTPUT", "news2.swp.3.tmp", "/L:NEWS2", "/N", "/#:1"});
+  lines.push_back({"OUTPUT", "SUB\\NEWS3.IDX.5.TMP", "/L:SUB\\NEWS3", "/N", "/#:1"});
+  lines.push_back({"OUTPUT", "sub\\belltmp.dat", "/L:SUB\\NEWS3", "/N", "/#:1"});
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line[1]);
+    EXPECT_EQ(RunInProcess(line), kExitOwnFileRefused);
     EXPECT_NE(FindRow("Refused"), 0) << Screen();
     EXPECT_EQ(FindRow("Searching news database"), 0) << Screen();
     for (std::size_t i = 0; i < own.size(); ++i) EXPECT_EQ(read(own[i]), before[i]) << own[i];
     EXPECT_FALSE(std::filesystem::exists("BELLCAST.SWP"));
     EXPECT_FALSE(std::filesystem::exists("BELLTMP.DAT"));
+    EXPECT_EQ(listing(), names_before);
+    EXPECT_FALSE(std::filesystem::exists("sub/NEWS3.IDX.5.TMP"));
+    EXPECT_FALSE(std::filesystem::exists("sub/BELLTMP.DAT"));
   }
   EXPECT_EQ(RunInProcess({"OUTPUT", "export.txt", "/N", "/#:1"}), 0);
   EXPECT_NE(read("EXPORT.TXT").find("Line one"), std::string::npos);
+}
+
+// A name that only looks like a scratch or swap file (no process id, a letter
+// in it, another suffix), or such a name in another folder, is exported.
+TEST_F(RunProgramTest, OutputExportsOverNamesThatOnlyLookLikeItsOwn) {
+  board_.WriteFile("NEWS.TXT", "Line one\r\n");
+  ASSERT_EQ(RunInProcess({"ADD", "NEWS.TXT"}), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("sub"));
+  const struct {
+    const char* Target;
+    const char* Written;  // the file the export makes
+  } cases[] = {
+      {"BELLCAST.IDX.12A.TMP", "BELLCAST.IDX.12A.TMP"},
+      {"BELLCAST.IDX..TMP", "BELLCAST.IDX..TMP"},
+      {"BELLCAST..TMP", "BELLCAST..TMP"},
+      {"BELLCAST.-5.TMP", "BELLCAST.-5.TMP"},
+      {"BELLCAST.DAT.12.TMP.TXT", "BELLCAST.DAT.12.TMP.TXT"},
+      {"BELLCAST.LCK.12.TMP", "BELLCAST.LCK.12.TMP"},
+      {"NEWS2.IDX.12.TMP", "NEWS2.IDX.12.TMP"},
+      {"SUB\\BELLCAST.IDX.123.TMP", "sub/BELLCAST.IDX.123.TMP"},
+      {"SUB\\BELLCAST.456.TMP", "sub/BELLCAST.456.TMP"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Target);
+    EXPECT_EQ(RunInProcess({"OUTPUT", c.Target, "/N", "/#:1"}), 0);
+    EXPECT_EQ(FindRow("Refused"), 0) << Screen();
+    std::ifstream in(c.Written, std::ios::binary);
+    const std::string written(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(written.find("Line one"), std::string::npos);
+  }
+  // With the database in sub, a scratch name in the current folder is no scratch file.
+  ASSERT_EQ(RunInProcess({"ADD", "NEWS.TXT", "/L:SUB\\NEWS3"}), 0);
+  EXPECT_EQ(RunInProcess({"OUTPUT", "NEWS3.IDX.5.TMP", "/L:SUB\\NEWS3", "/N", "/#:1"}), 0);
+  EXPECT_EQ(FindRow("Refused"), 0) << Screen();
+  EXPECT_TRUE(std::filesystem::exists("NEWS3.IDX.5.TMP"));
 }
 
 // A second argument that is one of OUTPUT's own switches is no file name: the
