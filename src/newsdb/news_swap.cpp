@@ -86,18 +86,29 @@ void CarryOut(const std::vector<FileMove>& moves) {
 std::size_t CountLineEnds(const char* p, const char* stop) {
   std::size_t count = 0;
 #if defined(__SSE2__)
-  // Sixteen bytes at a time into byte counters (each a line end's 0xFF taken
-  // away from it), added up before any of them can pass 255.
+  // Sixty-four bytes at a time into four sets of byte counters (each a line
+  // end's 0xFF taken away from it; four, so that no compare waits for the one
+  // before), added up before any of them can pass 255.
   const __m128i newline = _mm_set1_epi8('\n');
-  while (stop - p >= 16) {
-    const std::ptrdiff_t rounds = std::min<std::ptrdiff_t>((stop - p) / 16, 255);
-    __m128i counters = _mm_setzero_si128();
-    for (std::ptrdiff_t i = 0; i < rounds; ++i, p += 16)
-      counters = _mm_sub_epi8(
-          counters, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), newline));
-    const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-             static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+  const __m128i zero = _mm_setzero_si128();
+  const auto ends = [&newline](const char* q) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), newline);
+  };
+  const auto total = [&zero](__m128i counters) {
+    const __m128i sums = _mm_sad_epu8(counters, zero);
+    return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+           static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+  };
+  while (stop - p >= 64) {
+    const std::ptrdiff_t rounds = std::min<std::ptrdiff_t>((stop - p) / 64, 255);
+    __m128i c0 = zero, c1 = zero, c2 = zero, c3 = zero;
+    for (std::ptrdiff_t i = 0; i < rounds; ++i, p += 64) {
+      c0 = _mm_sub_epi8(c0, ends(p));
+      c1 = _mm_sub_epi8(c1, ends(p + 16));
+      c2 = _mm_sub_epi8(c2, ends(p + 32));
+      c3 = _mm_sub_epi8(c3, ends(p + 48));
+    }
+    count += total(c0) + total(c1) + total(c2) + total(c3);
   }
 #endif
   for (; p < stop; ++p) count += *p == '\n' ? 1 : 0;
