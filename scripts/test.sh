@@ -45,16 +45,26 @@ if command -v clang++-14 >/dev/null 2>&1 && ls src/*/*_fuzz.cpp src/*/*/*_fuzz.c
   echo "== Short fuzz run"
   CXX=clang++-14 CC=clang-14 cmake -S . -B build/fuzz -DBELLCAST_FUZZ=ON -DBELLCAST_TESTS=OFF >/dev/null
   cmake --build build/fuzz -j "$jobs"
-  for f in build/fuzz/*_fuzz; do
-    [ -x "$f" ] || continue
+  # The whole run takes about BELLCAST_FUZZ_SECONDS (200 by default), shared
+  # evenly among the targets.
+  targets=()
+  for f in build/fuzz/*_fuzz; do [ -x "$f" ] && targets+=("$f"); done
+  budget=${BELLCAST_FUZZ_SECONDS:-200}
+  per_target=$((budget / ${#targets[@]}))
+  [ "$per_target" -ge 5 ] || per_target=5
+  for f in "${targets[@]}"; do
     name=$(basename "$f")
-    echo "-- $name"
+    # Inputs up to 512 bytes; the news database targets take an index of up to
+    # 26 records and its text file.
+    max_len=512
+    case "$name" in news_*_fuzz) max_len=4096 ;; esac
+    echo "-- $name (${per_target} s, inputs up to $max_len bytes)"
     # Every target starts from its committed seeds (real files beside its source);
     # new inputs go to a fresh folder, so the seeds stay as committed.
     seeds=$(find src -type d -name "${name}_corpus" | head -1)
     rm -rf "$f.corpus" && mkdir -p "$f.corpus"
-    "$f" -max_total_time=20 -max_len=512 "$f.corpus" ${seeds:+"$seeds"} >/dev/null 2>"$f.log" ||
-      { tail -40 "$f.log"; exit 1; }
+    "$f" -max_total_time="$per_target" -max_len="$max_len" "$f.corpus" ${seeds:+"$seeds"} \
+      >/dev/null 2>"$f.log" || { tail -40 "$f.log"; exit 1; }
   done
 fi
 echo "== All tests passed"
