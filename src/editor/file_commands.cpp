@@ -44,8 +44,8 @@ std::string AskFileName(uint8_t max_length) {
 
 // A name that is one of the program's own files (the news files, the
 // configuration, a board file...) is refused before anything is opened.
-bool OwnFileRefused(const std::string& name) {
-  const std::string refusal = OwnFileRefusal(name);
+bool OwnFileRefused(const std::string& name, OwnFileUse use) {
+  const std::string refusal = OwnFileRefusal(name, use);
   if (refusal.empty()) return false;
   ShowCaller("", 2);
   ShowCaller(refusal, 1);
@@ -181,7 +181,7 @@ void ImportCommand() {
     ShowCaller("|15Continue...", 1);
     return;
   }
-  if (OwnFileRefused(name)) return;
+  if (OwnFileRefused(name, OwnFileUse::Import)) return;
   const int fd = plat::OpenRegularForReading(name);
   if (fd < 0) {
     ShowCaller("", 2);
@@ -214,7 +214,7 @@ void ExportCommand() {
     const std::string name = AskFileName(70);
     if (!DeviceNameRejected(name)) {
       ShowCaller("", 2);
-      if (!name.empty() && !OwnFileRefused(name)) {
+      if (!name.empty() && !OwnFileRefused(name, OwnFileUse::Export)) {
         bool append = false;
         if (plat::NameExists(name)) {
           ShowCaller("|07Append to this file? |08[No]: |15", 0);

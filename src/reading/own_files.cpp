@@ -117,9 +117,9 @@ std::string OwnFileHit(std::string_view dos_name) {
   return {};
 }
 
-std::string OwnFileRefusal(std::string_view dos_name) {
+std::string OwnFileRefusal(std::string_view dos_name, OwnFileUse use) {
   const std::string hit = OwnFileHit(dos_name);
   if (hit.empty()) return {};
-  return "|12 Refused|08: |15" + std::string(dos_name) + " |07is " + hit +
-         ".  |07Nothing was written; choose another file name.";
+  return "|12 Refused|08: |15" + std::string(dos_name) + " |07is " + hit + ".  |07Nothing was " +
+         (use == OwnFileUse::Import ? "imported" : "written") + "; choose another file name.";
 }

@@ -13,6 +13,8 @@
 // link or another spelling is caught); a name that does not exist (yet) by its
 // folder and its name without regard to case, as a later lookup would find it.
 std::string OwnFileHit(std::string_view dos_name);
+// What the name was asked for: an export writes it, an import reads it.
+enum class OwnFileUse { Export, Import };
 // The refusal to show (pipe codes, one line) when dos_name is one of the
 // program's own files; empty when the name may be used.
-std::string OwnFileRefusal(std::string_view dos_name);
+std::string OwnFileRefusal(std::string_view dos_name, OwnFileUse use = OwnFileUse::Export);

@@ -280,9 +280,11 @@ TEST_F(PostTest, ImportTakesOnlyRegularFilesAndReturnsAtOnceForTheRest) {
     std::string Name;
     const char* Shown;
   } cases[] = {
-      {"AFOLDER", "File not found..."},   {"APIPE", "File not found..."},
-      {"/dev/zero", "File not found..."}, {"MISSING.TXT", "File not found..."},
-      {"BELLCAST.IDX", "Refused"},
+      {"AFOLDER", "File not found..."},
+      {"APIPE", "File not found..."},
+      {"/dev/zero", "File not found..."},
+      {"MISSING.TXT", "File not found..."},
+      {"BELLCAST.IDX", "is the news index.  Nothing was imported;"},
   };
   std::vector<std::string> args(std::begin(kAllSwitches), std::end(kAllSwitches));
   Session run(Local(args));
