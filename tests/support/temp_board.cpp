@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/e2e_harness.h"
+#include "support/temp_path.h"
 
 namespace e2e {
 
@@ -85,14 +86,8 @@ std::string DoorSysText(const DoorSysCaller& c) {
   return text;
 }
 
-TempBoard::TempBoard(bool sample) {
-  std::string pattern = (fs::temp_directory_path() / "bellcast-e2e-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    ADD_FAILURE() << "mkdtemp failed";
-    return;
-  }
-  path_ = pattern;
-  if (!sample) return;
+TempBoard::TempBoard(bool sample) : path_(MakeTempFolder("bellcast-e2e").string()) {
+  if (path_.empty() || !sample) return;
   const std::string tool = MkboardPath();
   if (access(tool.c_str(), X_OK) != 0) {
     sample_error_ = "bellcast-mkboard not built: " + tool;
@@ -125,11 +120,7 @@ TempBoard::TempBoard(bool sample) {
   }
 }
 
-TempBoard::~TempBoard() {
-  if (path_.empty()) return;
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
+TempBoard::~TempBoard() { RemoveTempFolder(path_); }
 
 std::string TempBoard::File(std::string_view name) const { return path_ + "/" + std::string(name); }
 
