@@ -44,16 +44,11 @@ std::vector<std::string> BoxPieces() {
 
 // range(0): 0 CP437 text, 1 box glyphs; range(1): 1 for a UTF-8 caller.
 void BM_LineWriteScreenfuls(benchmark::State& state) {
-  SocketPair pair;
+  const DrainedSocketPair pair;
   if (pair.Near() < 0) {
     state.SkipWithError("socketpair failed");
     return;
   }
-  std::thread drain([fd = pair.Far()] {
-    char buf[65536];
-    while (read(fd, buf, sizeof buf) > 0) {
-    }
-  });
   plat::LineAttach(pair.Near(), pair.Near());
   if (state.range(1) == 1) plat::LineUseUtf8(false);
   const std::vector<std::string> pieces = state.range(0) == 1 ? BoxPieces() : TextPieces();
@@ -74,8 +69,6 @@ void BM_LineWriteScreenfuls(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text_bytes));
 
   plat::LineDetach();
-  shutdown(pair.Near(), SHUT_RDWR);
-  drain.join();
 }
 BENCHMARK(BM_LineWriteScreenfuls)
     ->ArgNames({"boxes", "utf8"})

@@ -16,27 +16,14 @@
 #include "startup/run_program.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
+#include "support/news_database_writer.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 void BuildDatabase(int lines) {
-  std::string index, text;
-  int done = 0;
-  while (done < lines) {
-    NewsItemRecord r;
-    r.Title = "item";
-    r.FirstLine = static_cast<uint16_t>(done);
-    const int n = std::min(200, lines - done);
-    r.StoredLines = r.LineCount = static_cast<uint8_t>(n);
-    const NewsItemBytes b = EncodeNewsItem(r);
-    index.append(reinterpret_cast<const char*>(b.data()), b.size());
-    for (int i = 0; i < n; ++i)
-      text += "|11A line of news text, about sixty characters long, more or less.\r\n";
-    done += n;
-  }
-  std::ofstream("BELLCAST.IDX", std::ios::binary) << index;
-  std::ofstream("BELLCAST.DAT", std::ios::binary) << text;
+  WriteFilledNewsDatabase(lines,
+                          "|11A line of news text, about sixty characters long, more or less.");
 }
 
 void BM_AppendItem(benchmark::State& state) {

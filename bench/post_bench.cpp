@@ -31,6 +31,7 @@
 #include "state/news_config.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
+#include "support/news_database_writer.h"
 #include "support/socket_pair.h"
 #include "support/temp_folder.h"
 #include "terminal/doorkit/doorkit.h"
@@ -63,23 +64,13 @@ std::string MessageKeys() {
 
 // A remote caller on one end of a socket pair; the other end is drained.
 struct RemoteLine {
-  SocketPair pair;
-  std::thread drain;
+  DrainedSocketPair pair;
   RemoteLine() {
-    drain = std::thread([fd = pair.Far()] {
-      char buf[65536];
-      while (read(fd, buf, sizeof buf) > 0) {
-      }
-    });
     plat::LineAttach(pair.Near(), pair.Near());
     KitOpen(1, 38400, 38400, "JOHN DOE", "Johnny", 36000, 1, 0);
     DoorState.InactivitySeconds = 60;
   }
-  ~RemoteLine() {
-    plat::LineDetach();
-    shutdown(pair.Near(), SHUT_RDWR);
-    drain.join();
-  }
+  ~RemoteLine() { plat::LineDetach(); }
 };
 
 void StartProgram() {
@@ -142,22 +133,8 @@ void BM_TypeMessage(benchmark::State& state) {
 BENCHMARK(BM_TypeMessage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BuildDatabase(int lines) {
-  std::string index, text;
-  int done = 0;
-  while (done < lines) {
-    NewsItemRecord r;
-    r.Title = "item";
-    r.FirstLine = static_cast<uint16_t>(done);
-    const int n = std::min(200, lines - done);
-    r.StoredLines = r.LineCount = static_cast<uint8_t>(n);
-    const NewsItemBytes b = EncodeNewsItem(r);
-    index.append(reinterpret_cast<const char*>(b.data()), b.size());
-    for (int i = 0; i < n; ++i)
-      text += "|11A line of news text, about sixty characters long, more or less.\r\n";
-    done += n;
-  }
-  std::ofstream("BELLCAST.IDX", std::ios::binary) << index;
-  std::ofstream("BELLCAST.DAT", std::ios::binary) << text;
+  WriteFilledNewsDatabase(lines,
+                          "|11A line of news text, about sixty characters long, more or less.");
 }
 
 void BM_SaveOn65000Lines(benchmark::State& state) {

@@ -26,16 +26,11 @@ std::vector<std::string> ItemLines() {
 }
 
 void BM_ShowCallerScreenful(benchmark::State& state) {
-  SocketPair pair;
+  const DrainedSocketPair pair;
   if (pair.Near() < 0) {
     state.SkipWithError("socketpair failed");
     return;
   }
-  std::thread drain([fd = pair.Far()] {
-    char buf[65536];
-    while (read(fd, buf, sizeof buf) > 0) {
-    }
-  });
   ResetDoorState();
   plat::ConsoleReset();
   plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
@@ -56,8 +51,6 @@ void BM_ShowCallerScreenful(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text_bytes));
   DoorState.Active = 0;
   plat::LineDetach();
-  shutdown(pair.Near(), SHUT_RDWR);
-  drain.join();
 }
 BENCHMARK(BM_ShowCallerScreenful);
 

@@ -5,10 +5,12 @@
 // no product code.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "state/news_item.h"
@@ -30,4 +32,19 @@ inline void WriteNewsDatabase(std::vector<NewsItemRecord> items,
   }
   std::ofstream(base + ".IDX", std::ios::binary | std::ios::trunc) << index;
   std::ofstream(base + ".DAT", std::ios::binary | std::ios::trunc) << text;
+}
+
+// The benchmarks' large databases: `lines` text lines, each of them `line`, in
+// items of 200 lines (the last one shorter) titled "item".
+inline void WriteFilledNewsDatabase(int lines, const std::string& line,
+                                    const std::string& base = "BELLCAST") {
+  std::vector<NewsItemRecord> items;
+  std::vector<std::vector<std::string>> texts;
+  for (int done = 0; done < lines; done += 200) {
+    NewsItemRecord item;
+    item.Title = "item";
+    items.push_back(item);
+    texts.emplace_back(static_cast<std::size_t>(std::min(200, lines - done)), line);
+  }
+  WriteNewsDatabase(std::move(items), texts, base);
 }

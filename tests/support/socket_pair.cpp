@@ -42,3 +42,18 @@ void SocketPair::CloseFar() {
   if (far_ >= 0) close(far_);
   far_ = -1;
 }
+
+DrainedSocketPair::DrainedSocketPair() {
+  if (pair_.Far() < 0) return;
+  drain_ = std::thread([fd = pair_.Far()] {
+    char buf[65536];
+    while (read(fd, buf, sizeof buf) > 0) {
+    }
+  });
+}
+
+DrainedSocketPair::~DrainedSocketPair() {
+  if (!drain_.joinable()) return;
+  shutdown(pair_.Near(), SHUT_RDWR);
+  drain_.join();
+}

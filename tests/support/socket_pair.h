@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <thread>
 
 class SocketPair {
  public:
@@ -26,4 +27,22 @@ class SocketPair {
  private:
   int near_ = -1;
   int far_ = -1;
+};
+
+// A socket pair whose far end a thread of its own reads and drops: a caller who
+// only listens (the benchmarks). The far end stays writable for keys; when the
+// object goes, the near end is shut down and the thread ends.
+class DrainedSocketPair {
+ public:
+  DrainedSocketPair();
+  ~DrainedSocketPair();
+  DrainedSocketPair(const DrainedSocketPair&) = delete;
+  DrainedSocketPair& operator=(const DrainedSocketPair&) = delete;
+
+  int Near() const { return pair_.Near(); }
+  int Far() const { return pair_.Far(); }
+
+ private:
+  SocketPair pair_;
+  std::thread drain_;
 };
