@@ -1,30 +1,19 @@
 #include "platform/ending.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
+
+#include "support/stderr_pipe.h"
 
 namespace {
 
 // Runs f with stderr sent to a pipe and returns what it wrote.
 template <typename F>
 std::string CaptureStderr(F f) {
-  int fds[2];
-  EXPECT_EQ(pipe2(fds, O_NONBLOCK), 0);
-  const int saved = dup(2);
-  dup2(fds[1], 2);
+  const StderrPipe err;
   f();
-  dup2(saved, 2);
-  close(saved);
-  close(fds[1]);
-  std::string out;
-  char buf[512];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  return out;
+  return err.Take();
 }
 
 TEST(Ending, EndProgramThrowsTheExitCode) {

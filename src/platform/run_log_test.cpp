@@ -1,6 +1,5 @@
 #include "platform/run_log.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 
 #include "platform/caller_line.h"
 #include "support/socket_pair.h"
+#include "support/stderr_pipe.h"
 
 namespace {
 
@@ -17,28 +17,10 @@ using namespace plat;
 // stderr to a pipe of its own (so it is not the file of stdin or stdout).
 class RunLogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetRunLog();
-    ASSERT_EQ(pipe2(err_, O_NONBLOCK), 0);
-    saved_ = dup(2);
-    dup2(err_[1], 2);
-  }
-  void TearDown() override {
-    dup2(saved_, 2);
-    close(saved_);
-    close(err_[0]);
-    close(err_[1]);
-    ResetRunLog();
-  }
-  std::string Logged() {
-    std::string out;
-    char buf[512];
-    ssize_t n;
-    while ((n = read(err_[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    return out;
-  }
-  int err_[2] = {-1, -1};
-  int saved_ = -1;
+  void SetUp() override { ResetRunLog(); }
+  void TearDown() override { ResetRunLog(); }
+  std::string Logged() { return err_.Take(); }
+  StderrPipe err_;
 };
 
 TEST_F(RunLogTest, NothingIsWrittenUntilTheLogIsEnabled) {
@@ -71,7 +53,7 @@ TEST_F(RunLogTest, ControlCharactersCannotSplitOrColourTheLine) {
 TEST_F(RunLogTest, StderrOnTheCallersFileGetsNothing) {
   EnableRunLog();
   const int saved_out = dup(1);
-  dup2(err_[1], 1);  // stdout the same file as stderr
+  dup2(err_.WriteEnd(), 1);  // stdout the same file as stderr
   WriteRunLogLine(0, "node 1: READ started");
   dup2(saved_out, 1);
   close(saved_out);

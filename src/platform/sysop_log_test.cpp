@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,6 +5,7 @@
 
 #include "platform/caller_line.h"
 #include "support/socket_pair.h"
+#include "support/stderr_pipe.h"
 
 namespace {
 
@@ -14,27 +14,9 @@ using namespace plat;
 // stderr to a pipe of its own, stdin/stdout left alone.
 class SysopLogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(pipe2(err_, O_NONBLOCK), 0);
-    saved_ = dup(2);
-    dup2(err_[1], 2);
-  }
-  void TearDown() override {
-    LineDetach();
-    dup2(saved_, 2);
-    close(saved_);
-    close(err_[0]);
-    close(err_[1]);
-  }
-  std::string Logged() {
-    std::string out;
-    char buf[512];
-    ssize_t n;
-    while ((n = read(err_[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    return out;
-  }
-  int err_[2] = {-1, -1};
-  int saved_ = -1;
+  void TearDown() override { LineDetach(); }
+  std::string Logged() { return err_.Take(); }
+  StderrPipe err_;
 };
 
 TEST_F(SysopLogTest, WritesOnlyWhileACallerIsAttached) {
@@ -50,7 +32,7 @@ TEST_F(SysopLogTest, WritesOnlyWhileACallerIsAttached) {
 
 TEST_F(SysopLogTest, StderrOnTheCallersFileIsRecognised) {
   const int saved_in = dup(0);
-  dup2(err_[1], 0);  // stdin the same file as stderr
+  dup2(err_.WriteEnd(), 0);  // stdin the same file as stderr
   EXPECT_TRUE(StderrIsCallerLine());
   dup2(saved_in, 0);
   close(saved_in);
@@ -73,7 +55,7 @@ TEST_F(SysopLogTest, StderrOnAHandedOverSocketIsTheCallersLine) {
   StartupNote("Bellcast: not for the caller");
   SysopLog("not for the caller either");
   LineFlush();
-  dup2(err_[1], 2);
+  dup2(err_.WriteEnd(), 2);
   EXPECT_FALSE(StderrIsCallerLine());
   EXPECT_EQ(pair.ReadFar(), "") << "the caller got a sysop line";
   LineDetach();
