@@ -438,10 +438,8 @@ TEST_F(DamagedDatabaseTest, ScratchFilesOfOtherRunsAndTheOldSharedNames) {
     auto run = std::make_unique<Session>(o);
     if (read) {
       ASSERT_TRUE(run->WaitForText("Press any key")) << run->Transcript();
-      for (int i = 0; i < 8 && !run->Exited(); ++i) {  // past the pause and each item's prompt
-        run->Send("\r");
-        run->Pump(e2e::Ms{200});
-      }
+      // Past the pause and each item's prompt (the last answer is the end).
+      for (int i = 0; i < 8 && !run->Exited(); ++i) (void)run->SendAndSettle("\r");
       // Only changed cells are drawn, so the raw output holds the item counter.
       ASSERT_NE(run->Output().find("3/3"), std::string::npos) << run->Transcript();
       ASSERT_TRUE(run->Term().Contains("News reading complete.")) << run->Transcript();
