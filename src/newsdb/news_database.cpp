@@ -1,6 +1,8 @@
 #include "newsdb/news_database.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "newsdb/news_files.h"
 #include "newsdb/news_lock.h"
@@ -157,6 +159,31 @@ bool ReadNewsItem(int32_t position) {
   NewsItem = DecodeNewsItem(bytes);
   NewsDatabase.Position = position + 1;
   return true;
+}
+
+void ScanNewsItems(const std::function<void()>& each) {
+  if (NewsDatabase.IndexFd < 0) return;
+  constexpr std::size_t kRecordsPerBlock = 64 * 1024 / kNewsItemSize;
+  const int32_t records = CountNewsItems();
+  std::vector<uint8_t> block(kRecordsPerBlock * kNewsItemSize);
+  for (int32_t first = 0; first < records;) {
+    const auto wanted = static_cast<std::size_t>(
+        std::min<int64_t>(records - first, static_cast<int64_t>(kRecordsPerBlock)));
+    const int64_t got =
+        plat::ReadAt(NewsDatabase.IndexFd, static_cast<int64_t>(first) * kNewsItemSize,
+                     block.data(), wanted * kNewsItemSize);
+    if (got < 0) FatalIoError(errno, IndexFileName);
+    const auto whole = static_cast<std::size_t>(got) / kNewsItemSize;
+    for (std::size_t k = 0; k < whole; ++k) {
+      NewsItemBytes bytes;
+      std::memcpy(bytes.data(), block.data() + k * kNewsItemSize, kNewsItemSize);
+      NewsItem = DecodeNewsItem(bytes);
+      NewsDatabase.Position = first + static_cast<int32_t>(k) + 1;
+      each();
+    }
+    if (whole < wanted) return;
+    first += static_cast<int32_t>(whole);
+  }
 }
 
 void StartNewsTextPass() { StartTextLines(NewsDatabase.Pass, NewsDatabase.TextFd); }

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,13 @@ int32_t CountNewsItems();
 // Reads record `position` (from 0) into NewsItem; false beyond the end (NewsItem
 // unchanged). On success NewsDatabase.Position is position + 1.
 bool ReadNewsItem(int32_t position);
+
+// Decodes every record of the open index into NewsItem in turn, front to back,
+// and calls `each` after each one; the index is read in large blocks. For a pass
+// that waits for nothing between records (a mode counting what it will show).
+// A record that is gone by the time its block is read ends the pass. Afterwards
+// NewsDatabase.Position is just after the last record decoded.
+void ScanNewsItems(const std::function<void()>& each);
 
 // Starts a forward pass over the open text file from its first line.
 void StartNewsTextPass();

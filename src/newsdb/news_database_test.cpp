@@ -149,6 +149,34 @@ TEST(NewsDatabase, AppendReadCountAndTheForwardPass) {
   EXPECT_TRUE(RunsAreContiguous());
 }
 
+// The counting pass reads the index in blocks: every record comes once, in
+// order, across block boundaries, and a torn record at the end is left out.
+TEST(NewsDatabase, ScanDecodesEveryWholeRecordInOrder) {
+  for (const int count : {0, 1, 425, 426, 900}) {
+    TempFolder folder;
+    std::vector<NewsItemRecord> items;
+    std::vector<std::vector<std::string>> texts;
+    for (int i = 0; i < count; ++i) {
+      items.push_back(Item("item " + std::to_string(i)));
+      texts.push_back({"line"});
+    }
+    WriteDatabase(items, texts);
+    WriteBytes("BELLCAST.IDX", ReadBytes("BELLCAST.IDX") + std::string(kNewsItemSize - 1, 'x'));
+    OpenNewsDatabase();
+    std::vector<std::string> titles;
+    std::vector<int32_t> positions;
+    ScanNewsItems([&] {
+      titles.push_back(NewsItem.Title);
+      positions.push_back(NewsDatabase.Position);
+    });
+    ASSERT_EQ(titles.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(titles[static_cast<std::size_t>(i)], "item " + std::to_string(i));
+      EXPECT_EQ(positions[static_cast<std::size_t>(i)], i + 1);
+    }
+  }
+}
+
 TEST(NewsDatabase, TwoHundredLineItemAndTheNextOne) {
   TempFolder folder;
   OpenNewsDatabase();

@@ -281,7 +281,13 @@ int LineReadByte(int timeout_ms) {
         return -1;
       case WaitResult::Ready:
         ReadSome();
-        if (InputWaiting()) return PopInput();
+        if (InputWaiting()) {
+          // A byte read after the wait: that was a look at the line after the
+          // last write (flushed above).
+          Line.WritesAtLastLook = Line.WriteCalls;
+          Line.AsksSinceLook = 0;
+          return PopInput();
+        }
         if (Line.CarrierLost) return -2;
         // Only telnet commands came: wait on for the rest of the time, but no
         // longer, however many more are waiting (a flood of them included).
@@ -305,6 +311,8 @@ bool LineByteWaiting() {
   if (WaitReadable(Line.InFd, 0) == WaitResult::Ready) ReadSome();
   return InputWaiting();
 }
+
+bool LineByteBuffered() { return InputWaiting(); }
 
 void LineLookAgain() { Line.WritesAtLastLook = ~0UL; }
 

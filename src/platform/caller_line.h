@@ -35,12 +35,16 @@ bool LineAttached();
 void LineWrite(std::string_view bytes);  // buffered; flushed by itself when the buffer is full
 void LineFlush();
 // Flushes, then waits up to timeout_ms (-1 = forever) for a byte. Returns the
-// byte 0..255, -1 on timeout, -2 when carrier is lost.
+// byte 0..255, -1 on timeout, -2 when carrier is lost. A byte read after a
+// wait counts as a look at the line for LineByteWaiting.
 int LineReadByte(int timeout_ms);
 // True when a byte from the caller is waiting. The line itself is looked at
 // only after a write to it, after a wait (LineLookAgain) or every few asks;
 // otherwise the answer comes from what was read before.
 bool LineByteWaiting();
+// True when bytes read from the line before wait in the queue; the line itself
+// is not looked at.
+bool LineByteBuffered();
 // Makes the next LineByteWaiting look at the line (Delay calls it after its wait).
 void LineLookAgain();
 void LineDiscardInput();

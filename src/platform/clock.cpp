@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <dlfcn.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -51,11 +52,30 @@ double DelayScale() {
   return scale;
 }
 
+namespace {
+using KernelClockFn = int (*)(clockid_t, timespec*);
+
+// The kernel's own clock routine in the vDSO it maps into every process: no
+// system call, and no preloaded library (faketime) stands in front of it, as
+// it does before the C library's clock_gettime. nullptr when there is none
+// (a kernel or a tool, valgrind for one, that maps no vDSO).
+KernelClockFn FindKernelClock() {
+  void* vdso = dlopen("linux-vdso.so.1", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+  if (vdso == nullptr) return nullptr;
+  void* routine = dlsym(vdso, "__vdso_clock_gettime");
+  dlclose(vdso);
+  return reinterpret_cast<KernelClockFn>(routine);
+}
+}  // namespace
+
 int64_t MonotonicMs() {
   // Straight from the kernel: a faked wall clock (faketime, which can also stop
   // the C library's monotonic clock) must not stop time-keeping and waits.
+  static const KernelClockFn kernel_clock = FindKernelClock();
   timespec ts{};
-  if (syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &ts) != 0) clock_gettime(CLOCK_MONOTONIC, &ts);
+  if ((kernel_clock == nullptr || kernel_clock(CLOCK_MONOTONIC, &ts) != 0) &&
+      syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &ts) != 0)
+    clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -9,6 +11,24 @@
 namespace {
 
 using namespace plat;
+
+// The monotonic clock read without a system call is the kernel's own: it
+// agrees with the clock the kernel gives through the system call, read just
+// before and after it.
+TEST(Clock, MonotonicMsIsTheKernelsMonotonicClock) {
+  const auto kernel_ms = [] {
+    timespec ts{};
+    syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  };
+  for (int i = 0; i < 3; ++i) {
+    const int64_t before = kernel_ms();
+    const int64_t ours = MonotonicMs();
+    const int64_t after = kernel_ms();
+    EXPECT_LE(before, ours);
+    EXPECT_LE(ours, after);
+  }
+}
 
 TEST(Clock, DelayScaleComesFromTheEnvironment) {
   struct Case {

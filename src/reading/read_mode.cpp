@@ -56,8 +56,9 @@ void ReadMode() {
   const int32_t records = CountNewsItems();
   ReaderProgress.ShownCount = 0;
   ReaderProgress.SelectedCount = 0;
-  for (int32_t position = 0; position < records; ++position)
-    if (ReadNewsItem(position) && ItemSelectedForReading()) ++ReaderProgress.SelectedCount;
+  ScanNewsItems([] {
+    if (ItemSelectedForReading()) ++ReaderProgress.SelectedCount;
+  });
   if (ReaderProgress.SelectedCount == 0) CloseWith(kNoUnreadString, true);
 
   ShowLargeBanner();

@@ -42,11 +42,14 @@ void FeedLineBytes(std::string_view bytes) {
 }
 
 // Takes the bytes the caller's line has ready into the decoder, while fewer than
-// half of kKeyQueueLimit keys wait; a flood is left in the kernel.
-void TakeLineBytes() {
+// half of kKeyQueueLimit keys wait; a flood is left in the kernel. With
+// `look_at_line` false only the bytes read from the line before are taken (a
+// wait for a key that follows looks at the line itself).
+void TakeLineBytes(bool look_at_line) {
   if (DecodedWaiting() >= kKeyQueueLimit / 2) return;
   std::string bytes;
-  while (DecodedWaiting() + bytes.size() < kKeyQueueLimit && plat::LineByteWaiting()) {
+  while (DecodedWaiting() + bytes.size() < kKeyQueueLimit &&
+         (look_at_line ? plat::LineByteWaiting() : plat::LineByteBuffered())) {
     const int b = plat::LineReadByte(0);
     if (b < 0) break;
     bytes += static_cast<char>(b);
@@ -134,7 +137,9 @@ char KitReadKey() {
   const int64_t waiting_since = plat::MonotonicMs();
   for (;;) {
     const bool watching = DoorState.Active != 0;
-    if (watching && KitHasLine()) TakeLineBytes();
+    // The bytes read before; the line itself is looked at by the wait below,
+    // which returns at once when a byte is there.
+    if (watching && KitHasLine()) TakeLineBytes(false);
     // SIGHUP or SIGTERM ends the wait even with the kit closed. Carrier and time
     // are watched before a waiting key is given, so a flood cannot hold them off.
     if (plat::SignalReceived()) EndBecause("signal");
@@ -171,7 +176,7 @@ char KitReadKey() {
 bool KitKeyWaiting() {
   KitInternalsRecord& kit = DoorState.Kit;
   if (DoorState.Active && KitHasLine()) {
-    TakeLineBytes();
+    TakeLineBytes(true);
     EndEscWait();
   }
   return !kit.StuffedKeys.empty() || plat::ConsoleKeyPressed() || DecodedWaiting() > 0 ||
