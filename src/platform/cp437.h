@@ -101,6 +101,9 @@ struct Storage {
 // Decodes CP437 text to UTF-8 for a UTF-8 terminal or a log. Controls below
 // 0x20 are kept as they are (they are never drawn as glyphs on a line).
 std::string ToUtf8(std::string_view cp437_text);
+// Appends the UTF-8 form of a code point of the Basic Multilingual Plane
+// (every CP437 glyph is one) to out.
+void AppendUtf8(std::string& out, char32_t code_point);
 // The UTF-8 form of one CP437 byte as a glyph, control positions included.
 std::string GlyphUtf8(unsigned char byte);
 

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "platform/caller_line.h"
+#include "platform/file_io.h"
 #include "platform/run_log.h"
 
 void EndProgram(int exit_code) { throw ProgramEnding{exit_code}; }
@@ -16,13 +16,7 @@ namespace {
 void ErrorLineToStderr(const std::string& line) {
   if (plat::StderrIsCallerLine()) return;
   if (plat::HoldStderrLine(line)) return;  // written after the run's start line
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    const ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  plat::WriteAll(STDERR_FILENO, line);
 }
 
 }  // namespace

@@ -2,11 +2,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "platform/caller_line.h"
 #include "platform/console_state.h"
 #include "platform/cp437.h"
+#include "platform/file_io.h"
 
 namespace plat {
 
@@ -26,15 +25,8 @@ void NoteEndingReason(std::string_view reason) {
 void NoteFatalEnding(std::string_view reason) { RunLog.EndingReason = reason; }
 
 namespace {
-void WriteStderr(std::string_view rest) {
-  // One write; only a write cut short (a signal, a full disk) needs a second one.
-  while (!rest.empty()) {
-    const ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
+// One write; only a write cut short (a signal, a full disk) needs a second one.
+void WriteStderr(std::string_view text) { WriteAll(STDERR_FILENO, text); }
 }  // namespace
 
 bool HoldStderrLine(std::string_view line) {

@@ -2,12 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "platform/caller_line.h"
 #include "platform/console_state.h"
 #include "platform/cp437.h"
+#include "platform/file_io.h"
 #include "platform/run_log.h"
 
 namespace plat {
@@ -33,13 +33,7 @@ void WriteStderrLine(std::string_view plain_text_line) {
   std::string out = cp437::ToPlain(plain_text_line, LocaleIsUtf8());
   out.push_back('\n');
   if (HoldStderrLine(out)) return;  // written after the run's start line
-  std::string_view rest = out;
-  while (!rest.empty()) {
-    const ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  WriteAll(STDERR_FILENO, out);
 }
 }  // namespace
 

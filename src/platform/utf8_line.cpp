@@ -25,19 +25,6 @@ bool KeptControl(unsigned char b) {
   }
 }
 
-void AppendCodePoint(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 // The CP437 byte a typed character stands for, or -1.
 int TypedByte(char32_t cp) {
   const int byte = cp437::ToCp437(cp);
@@ -72,7 +59,7 @@ void Utf8FromCp437(Utf8EncoderRecord& e, std::string_view cp437, std::string& ou
     } else if (KeptControl(b)) {
       out.push_back(ch);
     } else {
-      AppendCodePoint(out, cp437::kToUnicode[b]);
+      cp437::AppendUtf8(out, cp437::kToUnicode[b]);
     }
   }
 }
