@@ -263,12 +263,7 @@ class BoardsTest : public ::testing::Test {
   }
 
   RunOptions Caller(std::vector<std::string> args, Channel channel = Channel::Socket) {
-    RunOptions o;
-    o.args = std::move(args);
-    o.cwd = board_.Path();
-    o.channel = channel;
-    o.remote_caller = true;
-    return o;
+    return e2e::CallerRun(board_, std::move(args), channel);
   }
 
   static e2e::DoorSysCaller Joe(const std::string& last_call = "06/01/96") {

@@ -378,12 +378,7 @@ TEST_F(DamagedDatabaseTest, AMissingTextFileInACallersRunIsLoggedOnStderr) {
   board_.Remove("BELLCAST.DAT");
   e2e::DoorSysCaller joe;
   board_.WriteDoorSys(joe);
-  RunOptions o;
-  o.args = {"READ"};
-  o.cwd = board_.Path();
-  o.channel = Channel::Socket;
-  o.remote_caller = true;
-  Session run(o);
+  Session run(e2e::CallerRun(board_, {"READ"}, Channel::Socket));
   ASSERT_TRUE(run.WaitForStderr("BELLCAST.DAT missing; The old index was kept as "))
       << run.Transcript();
   EXPECT_NE(run.Stderr().find("The old index was kept as BELLCAST.IDX.OLD."), std::string::npos)

@@ -43,12 +43,8 @@ TEST(DownloadTest, ACallerDownloadsTheAttachedFileWithZmodem) {
   e2e::DoorSysCaller joe;  // user 2
   joe.UserNumber = 2;
   board.WriteDoorSys(joe);
-  RunOptions o;
-  o.args = {"READ", "/I"};  // the item carries today's date; /I shows it whatever the last call
-  o.cwd = board.Path();
-  o.channel = Channel::Socket;
-  o.remote_caller = true;
-  Session run(o);
+  // The item carries today's date; /I shows it whatever the last call.
+  Session run(e2e::CallerRun(board, {"READ", "/I"}, Channel::Socket));
   ASSERT_TRUE(run.WaitForText("Press any key"));
   run.Send(" ");
   ASSERT_TRUE(run.WaitForText("Do you wish to download this file now?"));

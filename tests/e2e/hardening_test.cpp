@@ -42,11 +42,7 @@ class HardeningTest : public ::testing::Test {
     board_.WriteDoorSys(joe);
   }
   RunOptions Caller(std::vector<std::string> args) {
-    RunOptions o;
-    o.args = std::move(args);
-    o.cwd = board_.Path();
-    o.channel = Channel::Socket;
-    o.remote_caller = true;
+    RunOptions o = e2e::CallerRun(board_, std::move(args), Channel::Socket);
     // Under the sanitizers the leak check at exit alone takes hundreds of MB, and
     // freed memory is held in quarantine: neither is what a flood makes the run hold.
     o.env["ASAN_OPTIONS"] = "detect_leaks=0:quarantine_size_mb=8";

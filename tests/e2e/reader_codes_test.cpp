@@ -35,12 +35,7 @@ class ReaderCodesTest : public ::testing::Test {
     caller.Security = security;
     caller.LastCallDate = "01/01/00";  // the year 2000: before the items posted today
     board_.WriteDoorSys(caller);
-    RunOptions o;
-    o.args = {"READ"};
-    o.cwd = board_.Path();
-    o.channel = Channel::Socket;
-    o.remote_caller = true;
-    return o;
+    return e2e::CallerRun(board_, {"READ"}, Channel::Socket);
   }
 
   e2e::TempBoard board_;

@@ -35,11 +35,7 @@ class ReaderPagesTest : public ::testing::Test {
     joe.UserNumber = 2;
     joe.PageLength = page_length;
     board_.WriteDoorSys(joe);
-    RunOptions o;
-    o.args = {"READ"};
-    o.cwd = board_.Path();
-    o.remote_caller = true;
-    return o;
+    return e2e::CallerRun(board_, {"READ"});
   }
 
   e2e::TempBoard board_;

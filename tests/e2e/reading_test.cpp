@@ -61,11 +61,7 @@ class ReadingTest : public ::testing::Test {
   }
 
   RunOptions Caller(std::vector<std::string> args) {
-    RunOptions o;
-    o.args = std::move(args);
-    o.cwd = board_.Path();
-    o.remote_caller = true;
-    return o;
+    return e2e::CallerRun(board_, std::move(args));
   }
 
   e2e::TempBoard board_;

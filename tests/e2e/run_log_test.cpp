@@ -40,12 +40,7 @@ class RunLogTest : public ::testing::Test {
     caller.SecondsLeft = seconds_left;
     caller.LastCallDate = "01/01/00";
     board_.WriteDoorSys(caller);
-    RunOptions o;
-    o.args = std::move(args);
-    o.cwd = board_.Path();
-    o.channel = channel;
-    o.remote_caller = true;
-    return o;
+    return e2e::CallerRun(board_, std::move(args), channel);
   }
   e2e::TempBoard board_;
 };

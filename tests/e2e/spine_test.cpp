@@ -304,12 +304,7 @@ TEST_F(SpineBoardTest, ADoorRunWithoutDoorSysSaysWhereItLooked) {
 class SpineCallerTest : public SpineBoardTest {
  protected:
   RunOptions Caller(std::vector<std::string> args, Channel channel = Channel::Pty) {
-    RunOptions o;
-    o.args = std::move(args);
-    o.cwd = board_.Path();
-    o.channel = channel;
-    o.remote_caller = true;
-    return o;
+    return e2e::CallerRun(board_, std::move(args), channel);
   }
   void WriteDoorSys() {
     e2e::DoorSysCaller joe;  // user 2 of the sample board: flag A, so ANSI

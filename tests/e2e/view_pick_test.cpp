@@ -49,11 +49,7 @@ TEST_F(ViewPickTest, ListNumberTwoShowsTheFourthRecord) {
   joe.UserNumber = 2;
   joe.Security = 50;
   board_.WriteDoorSys(joe);
-  RunOptions o;
-  o.args = {"VIEW"};
-  o.cwd = board_.Path();
-  o.remote_caller = true;
-  Session run(o);
+  Session run(e2e::CallerRun(board_, {"VIEW"}));
   ASSERT_TRUE(run.WaitForText("Press any key"));
   run.Send(" ");
   ASSERT_TRUE(run.WaitForText("Select news item?"));

@@ -184,6 +184,11 @@ struct RunOptions {
   int columns = 80;
 };
 
+// A remote caller's run of the product in the board's folder with args: the far
+// end is the caller's terminal (remote_caller) on the given channel.
+RunOptions CallerRun(const TempBoard& board, std::vector<std::string> args,
+                     Channel channel = Channel::Pty);
+
 // Base environment: PATH=/usr/local/bin:/usr/bin:/bin, HOME=cwd, TERM=xterm, LANG,
 // BELLCAST_DELAY_SCALE. Nothing else is inherited from the test's environment.
 

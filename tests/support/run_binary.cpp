@@ -605,6 +605,15 @@ void PostWithAdd(const TempBoard& board, std::string_view text,
   ASSERT_EQ(add.ExitCode(), 0) << add.Transcript();
 }
 
+RunOptions CallerRun(const TempBoard& board, std::vector<std::string> args, Channel channel) {
+  RunOptions o;
+  o.args = std::move(args);
+  o.cwd = board.Path();
+  o.channel = channel;
+  o.remote_caller = true;
+  return o;
+}
+
 void RunUnderFaketime(RunOptions& o, const std::string& when) {
   o.binary = "/usr/bin/faketime";
   o.args.insert(o.args.begin(), {when, BinaryPath()});
