@@ -184,9 +184,9 @@ void ListCommand() {
     if (numbers) ShowCaller("|11|16" + NumberToText(i) + ": ", 0);
     take_codes_of(i - 1);
     SendEditorColours();
-    ShowCaller(Slot(i), numbers ? 95 : 0);
+    ShowCaller(Slot(i), numbers ? kShowCut : 0);
     ShowCaller("|16|03", 1);
-    PagePause("0");
+    PagePause(kPauseNoLineEnd);
   }
   take_codes_of(EditBuffer.LineCount);
   SendEditorColours();
@@ -364,6 +364,6 @@ void HelpCommand() {
   ShowCaller(side + std::string(53, ' ') + std::string("│"_cp), 1);
   for (const std::string& row : rows) ShowCaller(side + row + edge, 1);
   ShowCaller(side + std::string(53, ' ') + std::string("│"_cp), 1);
-  ShowCaller("|CL|08" + Repeat("─"_cp, 57), 2);
+  ShowCaller("|CL" + RuleLine(57), 2);
   EditBuffer.HelpPending = true;
 }

@@ -98,8 +98,7 @@ bool WriteBackCurrentItem() {
     plat::Delay(125);
     CloseAndExit();
   }
-  DoorState.LineCount = 255;
-  PagePause("1");
+  ForcedPause(kPauseOneLineEnd);
   return false;
 }
 
@@ -118,8 +117,7 @@ void GoToItem() {
   if (ReadNewsItem(number - 1)) return;
   ShowCaller("", 2);
   ShowCaller("|15Invalid item.", 1);
-  DoorState.LineCount = 255;
-  PagePause("1");
+  ForcedPause(kPauseOneLineEnd);
   ReadNewsItem(remembered);
 }
 

@@ -41,7 +41,7 @@ void AskAuthor() {
     ShowCaller("", 2);
     ShowCaller("This option cannot be changed by you.", 1);
     DoorState.LineCount = 250;
-    PagePause("1");
+    PagePause(kPauseOneLineEnd);
   }
 }
 
@@ -141,7 +141,7 @@ void AskNewsDate() {
   ShowCaller("|12Aborted.   ", 0);
   KitClearToEndOfLine();
   ShowCaller("", 1);
-  PagePause("1");
+  PagePause(kPauseOneLineEnd);
 }
 
 void AskReadAcs() {
