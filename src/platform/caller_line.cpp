@@ -9,7 +9,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,7 +37,8 @@ struct LineRecord {
   bool CarrierLost = false;
   bool TtySaved = false;
   termios Original{};
-  std::string Output;
+  std::array<char, kOutputBuffer> Output;  // bytes not yet written: the first OutputSize
+  std::size_t OutputSize = 0;
   std::string Input;  // filtered bytes not yet read
   std::size_t InputPos = 0;
   TelnetFilterRecord Telnet;
@@ -52,7 +55,7 @@ LineRecord Line;
 
 void MarkLost() {
   Line.CarrierLost = true;
-  Line.Output.clear();
+  Line.OutputSize = 0;
 }
 
 bool Lost() {
@@ -82,11 +85,26 @@ int PopInput() {
   return byte;
 }
 
+// Bytes into the output buffer as they are, flushed whenever it fills.
+void AppendOutput(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t take = std::min(bytes.size(), kOutputBuffer - Line.OutputSize);
+    std::memcpy(Line.Output.data() + Line.OutputSize, bytes.data(), take);
+    Line.OutputSize += take;
+    bytes.remove_prefix(take);
+    if (Line.OutputSize >= kOutputBuffer) {
+      LineFlush();
+      if (Line.CarrierLost) return;
+    }
+  }
+}
+
 // Telnet answers go out as they are (0xFF is their command byte).
 void SendTelnetReplies() {
   if (Line.Telnet.Replies.empty()) return;
-  Line.Output.append(Line.Telnet.Replies);
+  const std::string replies = std::move(Line.Telnet.Replies);
   Line.Telnet.Replies.clear();
+  AppendOutput(replies);
   LineFlush();
 }
 
@@ -136,7 +154,6 @@ void LineAttach(int in_fd, int out_fd) {
   Line.Attached = true;
   Line.InFd = in_fd;
   Line.OutFd = out_fd;
-  Line.Output.reserve(kOutputBuffer);
   struct stat st {};
   if (isatty(in_fd) == 1) {
     Line.Kind = LineKind::Tty;
@@ -215,14 +232,16 @@ bool HoldsFF(std::string_view bytes) {
     bytes = translated;
   }
   while (!bytes.empty()) {
-    const std::size_t take = std::min(bytes.size(), kOutputBuffer - Line.Output.size());
-    const std::size_t from = Line.Output.size();
-    Line.Output.append(bytes.data(), take);
+    const std::size_t take = std::min(bytes.size(), kOutputBuffer - Line.OutputSize);
+    char* const from = Line.Output.data() + Line.OutputSize;
+    std::memcpy(from, bytes.data(), take);
+    Line.OutputSize += take;
     // 0xFF is never sent: on a telnet line it would start a command.
-    for (std::size_t at = from; (at = Line.Output.find('\xFF', at)) != std::string::npos; ++at)
-      Line.Output[at] = ' ';
+    for (char* at = from; (at = static_cast<char*>(std::memchr(
+                               at, 0xFF, static_cast<std::size_t>(from + take - at)))) != nullptr;)
+      *at++ = ' ';
     bytes.remove_prefix(take);
-    if (Line.Output.size() >= kOutputBuffer) {
+    if (Line.OutputSize >= kOutputBuffer) {
       LineFlush();
       if (Line.CarrierLost) return;
     }
@@ -231,19 +250,57 @@ bool HoldsFF(std::string_view bytes) {
 
 }  // namespace
 
+namespace {
+
+// Whether one of the eight bytes is 0xFF.
+bool AnyFF(uint64_t eight) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  eight = ~eight;  // a 0xFF becomes a zero byte
+  return ((eight - kOnes) & ~eight & kHigh) != 0;
+}
+
+// Copies a piece of at most 16 bytes to `to` and tells whether it holds no
+// 0xFF: eight bytes at a time, the last eight overlapping the first (the
+// stores stay within the piece's n bytes).
+bool CopyShortWithoutFF(char* to, const char* from, std::size_t n) {
+  if (n >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+    return !AnyFF(head) && !AnyFF(tail);
+  }
+  bool ff = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    to[i] = from[i];
+    ff = ff || from[i] == '\xFF';
+  }
+  return !ff;
+}
+
+}  // namespace
+
 void LineWrite(std::string_view bytes) {
   if (Lost()) return;
-  if (!Line.Utf8 && bytes.size() < kOutputBuffer - Line.Output.size() && !HoldsFF(bytes)) {
-    Line.Output.append(bytes);  // the usual piece: it fits and needs no change
-    return;
+  const std::size_t size = bytes.size();
+  if (!Line.Utf8 && size < kOutputBuffer - Line.OutputSize) {
+    // The usual piece: it fits and needs no change. A short one (colour
+    // changes, line ends) is copied and checked in the same pass.
+    char* const to = Line.Output.data() + Line.OutputSize;
+    if (size <= 16 ? CopyShortWithoutFF(to, bytes.data(), size) : !HoldsFF(bytes)) {
+      if (size > 16) std::memcpy(to, bytes.data(), size);
+      Line.OutputSize += size;
+      return;
+    }
   }
   WriteWithChanges(bytes);
 }
 
 void LineFlush() {
-  if (Line.Output.empty()) return;
+  if (Line.OutputSize == 0) return;
   if (Lost()) return;
-  std::string_view rest = Line.Output;
+  std::string_view rest(Line.Output.data(), Line.OutputSize);
   while (!rest.empty()) {
     if (SignalReceived()) return MarkLost();
     const ssize_t n = write(Line.OutFd, rest.data(), rest.size());
@@ -259,7 +316,7 @@ void LineFlush() {
     Line.BytesWritten += static_cast<unsigned long>(n);
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
-  Line.Output.clear();
+  Line.OutputSize = 0;
 }
 
 int LineReadByte(int timeout_ms) {
