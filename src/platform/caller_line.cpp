@@ -252,31 +252,41 @@ bool HoldsFF(std::string_view bytes) {
 
 namespace {
 
-// Whether one of the eight bytes is 0xFF.
+// Whether one of the eight (four) bytes is 0xFF.
 bool AnyFF(uint64_t eight) {
   constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
   eight = ~eight;  // a 0xFF becomes a zero byte
   return ((eight - kOnes) & ~eight & kHigh) != 0;
 }
+bool AnyFF(uint32_t four) {
+  constexpr uint32_t kOnes = 0x01010101u, kHigh = 0x80808080u;
+  four = ~four;
+  return ((four - kOnes) & ~four & kHigh) != 0;
+}
 
 // Copies a piece of at most 16 bytes to `to` and tells whether it holds no
-// 0xFF: eight bytes at a time, the last eight overlapping the first (the
-// stores stay within the piece's n bytes).
+// 0xFF: in two blocks of eight or four bytes, the second one ending at the
+// piece's end (overlapping the first), or three single bytes for a piece of
+// one to three. The stores stay within the piece's n bytes.
+template <typename Block>
+bool CopyTwoBlocks(char* to, const char* from, std::size_t n) {
+  Block head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+  return !AnyFF(head) && !AnyFF(tail);
+}
+
 bool CopyShortWithoutFF(char* to, const char* from, std::size_t n) {
-  if (n >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-    return !AnyFF(head) && !AnyFF(tail);
-  }
-  bool ff = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    to[i] = from[i];
-    ff = ff || from[i] == '\xFF';
-  }
-  return !ff;
+  if (n >= 8) return CopyTwoBlocks<uint64_t>(to, from, n);
+  if (n >= 4) return CopyTwoBlocks<uint32_t>(to, from, n);
+  if (n == 0) return true;
+  const char first = from[0], middle = from[n / 2], last = from[n - 1];
+  to[0] = first;
+  to[n / 2] = middle;
+  to[n - 1] = last;
+  return first != '\xFF' && middle != '\xFF' && last != '\xFF';
 }
 
 }  // namespace
