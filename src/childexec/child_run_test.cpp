@@ -12,6 +12,7 @@
 #include "childexec/swap.h"
 #include "platform/console.h"
 #include "state/news_config.h"
+#include "support/console_text.h"
 #include "support/kit_fixture.h"
 #include "support/temp_folder.h"
 
@@ -44,11 +45,6 @@ class ChildRunTest : public KitFixture {
     std::string word;
     in >> word;
     return word;
-  }
-  static std::string Screen() {
-    std::string text;
-    for (int row = 1; row <= plat::kScreenRows; ++row) text += plat::ConsoleRowText(row) + "\n";
-    return text;
   }
 
   TempFolder temp_{"bellcast-childrun"};
@@ -84,7 +80,7 @@ TEST_F(ChildRunTest, TheSwapFileIsHeldWhileTheChildRunsAndTheScreenIsRestored) {
   EXPECT_EQ(Seen(), "held");
   EXPECT_FALSE(fs::exists(root_ / RunSwapFileName()));
   EXPECT_EQ(SwapControl.FileAllocated, 0);
-  const std::string screen = Screen();
+  const std::string screen = ConsoleText();
   EXPECT_NE(plat::ConsoleRowText(1).find("Swapping"), std::string::npos) << screen;
   EXPECT_NE(screen.find(" Executing: child"), std::string::npos) << screen;
   EXPECT_NE(plat::ConsoleRowText(plat::kScreenRows).find("BELLCAST"), std::string::npos) << screen;
@@ -108,7 +104,7 @@ TEST_F(ChildRunTest, TheRunningLineStandsOnTheBackgroundAsked) {
       EXPECT_EQ(cell.Attr >> 4, c.shown) << c.background;
       EXPECT_EQ(cell.Attr & 0x0F, 14) << c.background;
     }
-    EXPECT_TRUE(found) << Screen();
+    EXPECT_TRUE(found) << ConsoleText();
   }
 }
 

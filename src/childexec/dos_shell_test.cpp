@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "state/news_config.h"
+#include "support/console_text.h"
 #include "support/kit_fixture.h"
 #include "support/temp_folder.h"
 
@@ -51,11 +52,6 @@ class DosShellTest : public KitFixture {
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
     chmod(path.c_str(), 0755);
     return path;
-  }
-  static std::string Screen() {
-    std::string text;
-    for (int row = 1; row <= plat::kScreenRows; ++row) text += plat::ConsoleRowText(row) + "\n";
-    return text;
   }
 
   TempFolder folder_{"bellcast-shell"};

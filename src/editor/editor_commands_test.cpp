@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_test_fixture.h"
 #include "platform/cp437.h"
+#include "support/editor_test_fixture.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -32,12 +32,12 @@ TEST_F(EditorCommandsTest, BoxSurroundsTheTextCentredInTheBracketColour) {
   EXPECT_EQ(Line(3), indent + "|09" + std::string("└──────┘"_cp));
   EXPECT_EQ(Line(4), "|12");  // the colour in effect before goes on
   EXPECT_EQ(EditBuffer.LineCount, 3);
-  EXPECT_TRUE(ScreenShows("* Line surrounded and centered."));
+  EXPECT_TRUE(ConsoleShows("* Line surrounded and centered."));
 }
 
 TEST_F(EditorCommandsTest, BoxRefusesLongTextsAndTheOverflowLine) {
   ASSERT_TRUE(Type("/b" + std::string(74, 'x') + "\r\r"));
-  EXPECT_TRUE(ScreenShows("* Must be less than 74 characters."));
+  EXPECT_TRUE(ConsoleShows("* Must be less than 74 characters."));
   EXPECT_EQ(EditBuffer.LineCount, 0);
   SetUp();
   std::string keys;
@@ -54,7 +54,7 @@ TEST_F(EditorCommandsTest, ClearEmptiesTheMessageOnYesOnly) {
   ASSERT_TRUE(Type(Lines({"one", "two"}) + "/cy"));
   EXPECT_EQ(EditBuffer.LineCount, 0);
   EXPECT_EQ(Line(1), "");
-  EXPECT_TRUE(ScreenShows("News item cleared ... Continue."));
+  EXPECT_TRUE(ConsoleShows("News item cleared ... Continue."));
 }
 
 TEST_F(EditorCommandsTest, DeleteRemovesConsecutiveLinesWithinTheMessage) {
@@ -103,7 +103,7 @@ TEST_F(EditorCommandsTest, InsertPutsALineBeforeTheChosenOne) {
 TEST_F(EditorCommandsTest, ReplaceChangesOneLineOfALongerMessage) {
   ASSERT_TRUE(Type(Lines({"1", "2", "3"}) + "/r2\rtwo\r"));
   EXPECT_EQ(Line(2), "two");
-  EXPECT_TRUE(ScreenShows("Old line:"));
+  EXPECT_TRUE(ConsoleShows("Old line:"));
   struct Case {
     std::string Before, Keys;
     const char* Shown;
@@ -114,12 +114,12 @@ TEST_F(EditorCommandsTest, ReplaceChangesOneLineOfALongerMessage) {
   for (const Case& c : refusals) {
     SetUp();
     ASSERT_TRUE(Type(c.Before + c.Keys));
-    EXPECT_TRUE(ScreenShows(c.Shown)) << c.Keys;
+    EXPECT_TRUE(ConsoleShows(c.Shown)) << c.Keys;
   }
   SetUp();
   ASSERT_TRUE(Type(Lines({"only"}) + "/r0\r"));
-  EXPECT_FALSE(ScreenShows("News does not consist"));
-  EXPECT_TRUE(ScreenShows("Continue..."));
+  EXPECT_FALSE(ConsoleShows("News does not consist"));
+  EXPECT_TRUE(ConsoleShows("Continue..."));
 }
 
 TEST_F(EditorCommandsTest, CopyInsertsACopyAndAsksAgainOutsideTheRange) {
@@ -136,7 +136,7 @@ TEST_F(EditorCommandsTest, CopyInsertsACopyAndAsksAgainOutsideTheRange) {
 
 TEST_F(EditorCommandsTest, CentreRefusesSeventyNineVisibleCharacters) {
   ASSERT_TRUE(Type("/-" + std::string(79, 'x') + "\r" + std::string(78, 'y') + "\r"));
-  EXPECT_TRUE(ScreenShows("* Must be less than 79 characters."));
+  EXPECT_TRUE(ConsoleShows("* Must be less than 79 characters."));
   EXPECT_EQ(Line(1), " " + std::string(78, 'y'));
   EXPECT_EQ(EditBuffer.LineCount, 1);
   SetUp();
@@ -162,8 +162,8 @@ TEST_F(EditorCommandsTest, TheKeyAfterACommandIsConsumedOnlyAfterM) {
 
 TEST_F(EditorCommandsTest, TheHelpScreenOpensThePromptAgain) {
   ASSERT_TRUE(Type("/?q", true));
-  EXPECT_TRUE(ScreenShows("Bellcast v1.21 Beta-01 Editor Commands"));
-  EXPECT_TRUE(ScreenShows("(Z)Extended Help!"));
+  EXPECT_TRUE(ConsoleShows("Bellcast v1.21 Beta-01 Editor Commands"));
+  EXPECT_TRUE(ConsoleShows("(Z)Extended Help!"));
   EXPECT_EQ(EditBuffer.LineCount, 1);
 }
 
@@ -188,7 +188,7 @@ TEST_F(EditorCommandsTest, AttachStoresAFileLineAndConsumesTheNextKey) {
   ASSERT_TRUE(Type("/fymissing.zip\ryAB", true));
   EXPECT_EQ(Line(1), "|03;FILE MISSING.ZIP");
   EXPECT_EQ(Line(2), "B");
-  EXPECT_TRUE(ScreenShows("File attached to news item."));
+  EXPECT_TRUE(ConsoleShows("File attached to news item."));
   SetUp();
   ASSERT_TRUE(Type("first\r/fymissing.zip\ry", true));
   EXPECT_EQ(Line(2), ";FILE MISSING.ZIP");
@@ -200,16 +200,16 @@ TEST_F(EditorCommandsTest, AttachStoresAFileLineAndConsumesTheNextKey) {
 
 TEST_F(EditorCommandsTest, ScreensAndQuestionsOfVZAndGAtTheLocalConsole) {
   ASSERT_TRUE(Type("/v"));
-  EXPECT_TRUE(ScreenShows("     [NODE]  The node number of the person online"));
-  EXPECT_TRUE(ScreenShows("* Requires \"special functions\" access. (currently: s255|U1|!B1)"));
+  EXPECT_TRUE(ConsoleShows("     [NODE]  The node number of the person online"));
+  EXPECT_TRUE(ConsoleShows("* Requires \"special functions\" access. (currently: s255|U1|!B1)"));
   SetUp();
   ASSERT_TRUE(Type("/zn"));
-  EXPECT_TRUE(ScreenShows("Display extended internal editor help [Yes]: No"));
+  EXPECT_TRUE(ConsoleShows("Display extended internal editor help [Yes]: No"));
   SetUp();
   // A local connection is not told that it would be hung up.
   ASSERT_TRUE(Type("/gn"));
-  EXPECT_TRUE(ScreenShows("Abort this message [No]: No"));
-  EXPECT_FALSE(ScreenShows("terminate"));
+  EXPECT_TRUE(ConsoleShows("Abort this message [No]: No"));
+  EXPECT_FALSE(ConsoleShows("terminate"));
 }
 
 // X never exports over one of the program's own files: the news files, the
@@ -245,8 +245,8 @@ TEST_F(EditorCommandsTest, ExportRefusesTheProgramsOwnFiles) {
     SCOPED_TRACE(name);
     SetUp();
     EXPECT_TRUE(Type("Line\r/xy" + name + "\r"));
-    EXPECT_TRUE(ScreenShows("Refused: " + name + " is "));
-    EXPECT_FALSE(ScreenShows("Strip colors from output?"));
+    EXPECT_TRUE(ConsoleShows("Refused: " + name + " is "));
+    EXPECT_FALSE(ConsoleShows("Strip colors from output?"));
     EXPECT_EQ(read("BELLCAST.DAT"), "Old text\r\n");
     EXPECT_EQ(read("bellcast.idx"), "index");
     EXPECT_EQ(read("BELLCAST.DAT.61.TMP"), "scratch");
@@ -256,8 +256,8 @@ TEST_F(EditorCommandsTest, ExportRefusesTheProgramsOwnFiles) {
     SCOPED_TRACE(name);
     SetUp();
     ASSERT_TRUE(Type(std::string("Line\r/xy") + name + "\ry"));
-    EXPECT_FALSE(ScreenShows("Refused"));
-    EXPECT_TRUE(ScreenShows("News item exported."));
+    EXPECT_FALSE(ConsoleShows("Refused"));
+    EXPECT_TRUE(ConsoleShows("News item exported."));
     EXPECT_EQ(read(name), "Line\r\n");
   }
 }

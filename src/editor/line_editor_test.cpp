@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_test_fixture.h"
+#include "support/editor_test_fixture.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ TEST_F(LineEditorTest, TwoHundredLinesAreTheLimitForEnterAndMacros) {
   ASSERT_TRUE(Type(keys + "overflow\r\x04"));
   EXPECT_EQ(EditBuffer.LineCount, 200);
   EXPECT_EQ(EditBuffer.CurrentLine, 201);
-  EXPECT_TRUE(ScreenShows("Message limit exceeded.  Please either delete lines or save message."));
+  EXPECT_TRUE(ConsoleShows("Message limit exceeded.  Please either delete lines or save message."));
   EXPECT_EQ(Line(200), "x");
   EXPECT_EQ(MessageLines().size(), 200u);
 }

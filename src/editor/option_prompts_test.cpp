@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "editor/editor_test_fixture.h"
 #include "state/news_item.h"
+#include "support/editor_test_fixture.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST_F(OptionPromptsTest, TheNewsDateTakesEightCharactersWithItsSlashes) {
     KitStuffKeys(std::string(c.Keys) + "k");  // "k" answers the forced pause
     AskNewsDate();
     EXPECT_EQ(NewsItem.PostDate, c.Date) << c.Keys;
-    EXPECT_EQ(ScreenShows("Aborted."), c.Aborted) << c.Keys;
+    EXPECT_EQ(ConsoleShows("Aborted."), c.Aborted) << c.Keys;
   }
 }
 
@@ -74,7 +74,7 @@ TEST_F(OptionPromptsTest, DaysAndPauseTakeZeroTo255WithTheirDefaults) {
       AskPause();
       EXPECT_EQ(PendingItem.PauseSeconds, c.Value) << c.Keys;
     }
-    EXPECT_TRUE(ScreenShows(c.Shown)) << c.Keys;
+    EXPECT_TRUE(ConsoleShows(c.Shown)) << c.Keys;
   }
 }
 
@@ -99,11 +99,11 @@ TEST_F(OptionPromptsTest, TheMenuListsTheValuesAndChangesTheAuthorLocally) {
   ItemOptionsMenu();
   EXPECT_EQ(PendingItem.Author, "Jane Doe");
   EXPECT_EQ(NewsItem.Author, "Jane Doe");
-  EXPECT_TRUE(ScreenShows("    1. Title             : Old"));
-  EXPECT_TRUE(ScreenShows("    2. Read ACS          : s20"));
-  EXPECT_TRUE(ScreenShows("    3. Deletion Days     : 9"));
-  EXPECT_TRUE(ScreenShows("    4. Display Everytime : Yes"));
-  EXPECT_TRUE(ScreenShows("    7. News left by      : Jane Doe"));
+  EXPECT_TRUE(ConsoleShows("    1. Title             : Old"));
+  EXPECT_TRUE(ConsoleShows("    2. Read ACS          : s20"));
+  EXPECT_TRUE(ConsoleShows("    3. Deletion Days     : 9"));
+  EXPECT_TRUE(ConsoleShows("    4. Display Everytime : Yes"));
+  EXPECT_TRUE(ConsoleShows("    7. News left by      : Jane Doe"));
 }
 
 TEST_F(OptionPromptsTest, TheMenuRefusesTheAuthorToARemoteCallerWithoutAccess) {

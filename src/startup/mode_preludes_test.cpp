@@ -9,16 +9,11 @@
 #include "startup/board_files.h"
 #include "startup/run_program.h"
 #include "state/run_state.h"
+#include "support/console_text.h"
 #include "support/startup_test_board.h"
 #include "terminal/doorkit/doorkit.h"
 
 namespace {
-
-bool Shown(const std::string& text) {
-  for (int row = 1; row <= plat::kScreenRows; ++row)
-    if (plat::ConsoleRowText(row).find(text) != std::string::npos) return true;
-  return false;
-}
 
 class ModePrelude : public ::testing::Test {
  protected:
@@ -52,8 +47,8 @@ TEST_F(ModePrelude, EditWithAnEmptyDatabaseEndsWithItsNotice) {
   EXPECT_EQ(exit_code, 0);
   EXPECT_EQ(ScratchFileName, "BCAST.3");
   EXPECT_EQ(EditFlag, 1);
-  EXPECT_TRUE(Shown("\xFE Sorry no news items found to edit."));
-  EXPECT_TRUE(Shown("\xFE Closing files.  Thanks for choosing Bellcast."));
+  EXPECT_TRUE(ConsoleShows("\xFE Sorry no news items found to edit."));
+  EXPECT_TRUE(ConsoleShows("\xFE Closing files.  Thanks for choosing Bellcast."));
 }
 
 TEST_F(ModePrelude, PostClearsTheFlagOfEditing) {
@@ -74,19 +69,19 @@ TEST_F(ModePrelude, SetupGetsTheWholeScreen) {
   EXPECT_EQ(top, 1);
   EXPECT_EQ(right, 80);
   EXPECT_EQ(bottom, 25);
-  EXPECT_FALSE(Shown("left over"));
+  EXPECT_FALSE(ConsoleShows("left over"));
 }
 
 TEST_F(ModePrelude, OutputWithoutAFileNameShowsItsHelpAndEnds) {
   Start("OUTPUT");
   EXPECT_THROW(PrepareOutputMode(), ProgramEnding);
-  EXPECT_TRUE(Shown("Output Mode Help"));
+  EXPECT_TRUE(ConsoleShows("Output Mode Help"));
 }
 
 TEST_F(ModePrelude, OutputWithAFileNameGoesOn) {
   Start("OUTPUT", "NEWS.TXT");
   EXPECT_NO_THROW(PrepareOutputMode());
-  EXPECT_FALSE(Shown("Output Mode Help"));
+  EXPECT_FALSE(ConsoleShows("Output Mode Help"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/ending.h"
 #include "state/run_state.h"
+#include "support/console_text.h"
 #include "support/startup_test_board.h"
 #include "terminal/doorkit/door_state.h"
 
@@ -41,12 +42,6 @@ int FindRow(const std::string& text, int from = 1) {
   return 0;
 }
 
-std::string Screen() {
-  std::string all;
-  for (int row = 1; row <= plat::kScreenRows; ++row) all += plat::ConsoleRowText(row) + "\n";
-  return all;
-}
-
 const std::string kInvalid1 = "Invalid, Missing, or Conflicting parameters.  Please try again.";
 const std::string kInvalid2 = "Read documentation on how to use the commandline properly.";
 const std::string kSyntax = "\xFE Syntax : BELLCAST [mode] [option(s)]";
@@ -71,11 +66,11 @@ TEST_P(CommandLineTable, ShowsItsScreenAndEndsWithZero) {
   int row = 0;
   for (const std::string& line : c.lines) {
     const int found = FindRow(line, row + 1);
-    EXPECT_NE(found, 0) << c.name << ": missing " << line << "\n" << Screen();
+    EXPECT_NE(found, 0) << c.name << ": missing " << line << "\n" << ConsoleText();
     if (found != 0) row = found;
   }
   if (!c.absent.empty()) {
-    EXPECT_EQ(FindRow(c.absent), 0) << c.name << "\n" << Screen();
+    EXPECT_EQ(FindRow(c.absent), 0) << c.name << "\n" << ConsoleText();
   }
 }
 
@@ -200,7 +195,7 @@ TEST_F(RunProgramTest, OutputWithADropFileAndNoFileNameShowsItsHelp) {
   ASSERT_EQ(RunInProcess({"OUTPUT"}), 0);
   EXPECT_EQ(DoorState.Active, 1);
   EXPECT_EQ(DoorState.UserNumber, 2);
-  EXPECT_NE(FindRow("Output Mode Help"), 0) << Screen();
+  EXPECT_NE(FindRow("Output Mode Help"), 0) << ConsoleText();
   EXPECT_EQ(FindRow("cannot locate"), 0);
 }
 
@@ -290,8 +285,8 @@ TEST_F(RunProgramTest, OutputRefusesTheProgramsOwnFiles) {
   for (const auto& line : lines) {
     SCOPED_TRACE(line[1]);
     EXPECT_EQ(RunInProcess(line), kExitOwnFileRefused);
-    EXPECT_NE(FindRow("Refused"), 0) << Screen();
-    EXPECT_EQ(FindRow("Searching news database"), 0) << Screen();
+    EXPECT_NE(FindRow("Refused"), 0) << ConsoleText();
+    EXPECT_EQ(FindRow("Searching news database"), 0) << ConsoleText();
     for (std::size_t i = 0; i < own.size(); ++i) EXPECT_EQ(read(own[i]), before[i]) << own[i];
     EXPECT_FALSE(std::filesystem::exists("BELLCAST.SWP"));
     EXPECT_FALSE(std::filesystem::exists("BELLTMP.DAT"));
@@ -326,7 +321,7 @@ TEST_F(RunProgramTest, OutputExportsOverNamesThatOnlyLookLikeItsOwn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Target);
     EXPECT_EQ(RunInProcess({"OUTPUT", c.Target, "/N", "/#:1"}), 0);
-    EXPECT_EQ(FindRow("Refused"), 0) << Screen();
+    EXPECT_EQ(FindRow("Refused"), 0) << ConsoleText();
     std::ifstream in(c.Written, std::ios::binary);
     const std::string written(std::istreambuf_iterator<char>(in), {});
     EXPECT_NE(written.find("Line one"), std::string::npos);
@@ -334,7 +329,7 @@ TEST_F(RunProgramTest, OutputExportsOverNamesThatOnlyLookLikeItsOwn) {
   // With the database in sub, a scratch name in the current folder is no scratch file.
   ASSERT_EQ(RunInProcess({"ADD", "NEWS.TXT", "/L:SUB\\NEWS3"}), 0);
   EXPECT_EQ(RunInProcess({"OUTPUT", "NEWS3.IDX.5.TMP", "/L:SUB\\NEWS3", "/N", "/#:1"}), 0);
-  EXPECT_EQ(FindRow("Refused"), 0) << Screen();
+  EXPECT_EQ(FindRow("Refused"), 0) << ConsoleText();
   EXPECT_TRUE(std::filesystem::exists("NEWS3.IDX.5.TMP"));
 }
 
@@ -354,9 +349,9 @@ TEST_F(RunProgramTest, OutputTakesNoSwitchAsItsFileName) {
   for (const auto& line : lines) {
     SCOPED_TRACE(line[1]);
     EXPECT_EQ(RunInProcess(line), 0);
-    EXPECT_NE(FindRow("Output Mode Help"), 0) << Screen();
-    EXPECT_EQ(FindRow("Searching news database"), 0) << Screen();
-    EXPECT_EQ(FindRow("Invalid/Bad filename"), 0) << Screen();
+    EXPECT_NE(FindRow("Output Mode Help"), 0) << ConsoleText();
+    EXPECT_EQ(FindRow("Searching news database"), 0) << ConsoleText();
+    EXPECT_EQ(FindRow("Invalid/Bad filename"), 0) << ConsoleText();
     EXPECT_FALSE(std::filesystem::exists("-I"));
   }
 }

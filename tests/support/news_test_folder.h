@@ -26,6 +26,7 @@
 #include "startup/run_program.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
+#include "support/console_text.h"
 #include "support/news_database_writer.h"
 #include "support/temp_path.h"
 
@@ -166,13 +167,6 @@ inline ::testing::AssertionResult EveryItemHasItsOwnLines(std::size_t expected_i
         return ::testing::AssertionFailure() << item.Title << " line " << i << " is wrong";
   }
   return RunsAreContiguous();
-}
-
-// All rows of the local console, joined with '\n' (CP437).
-inline std::string ConsoleText() {
-  std::string text;
-  for (int row = 1; row <= plat::kScreenRows; ++row) text += plat::ConsoleRowText(row) + "\n";
-  return text;
 }
 
 // Waits for a child with a deadline; kills it when the deadline passes.

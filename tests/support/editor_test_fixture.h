@@ -17,6 +17,7 @@
 #include "state/board_records.h"
 #include "state/news_config.h"
 #include "state/run_state.h"
+#include "support/console_text.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/prompts.h"
 
@@ -63,11 +64,5 @@ class EditorFixture : public ::testing::Test {
   }
   static const std::string& Line(int slot) {
     return EditBuffer.Lines[static_cast<std::size_t>(slot)];
-  }
-  // Whether any row of the console shows the text.
-  static bool ScreenShows(const std::string& text) {
-    for (int row = 1; row <= 25; ++row)
-      if (plat::ConsoleRowText(row).find(text) != std::string::npos) return true;
-    return false;
   }
 };

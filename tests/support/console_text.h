@@ -1,0 +1,21 @@
+// What the local console model shows, for in-process tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+// All rows of the local console, joined with '\n' (CP437).
+inline std::string ConsoleText() {
+  std::string text;
+  for (int row = 1; row <= plat::kScreenRows; ++row) text += plat::ConsoleRowText(row) + "\n";
+  return text;
+}
+
+// Whether any row of the local console shows text.
+inline bool ConsoleShows(std::string_view text) {
+  for (int row = 1; row <= plat::kScreenRows; ++row)
+    if (plat::ConsoleRowText(row).find(text) != std::string::npos) return true;
+  return false;
+}
