@@ -192,6 +192,10 @@ std::vector<std::string> LoadNewsItemLines() {
   return ReadLineRun(NewsDatabase.Pass, NewsItem.FirstLine, NewsItem.StoredLines, TextFileName);
 }
 
+void LoadNewsItemLinesInto(std::vector<std::string>& lines) {
+  ReadLineRunInto(NewsDatabase.Pass, NewsItem.FirstLine, NewsItem.StoredLines, TextFileName, lines);
+}
+
 int32_t NextFirstLine() {
   const int32_t count = CountNewsItems();
   if (count == 0) return 0;

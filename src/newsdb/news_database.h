@@ -93,6 +93,8 @@ void StartNewsTextPass();
 // slot 1), each cut to 255 characters; lines missing at the end of the file
 // come back empty. A run that lies before the lines already consumed gets none.
 std::vector<std::string> LoadNewsItemLines();
+// As LoadNewsItemLines, into `lines`, reusing the strings already there.
+void LoadNewsItemLinesInto(std::vector<std::string>& lines);
 
 // The line where the next appended item would start now: FirstLine +
 // StoredLines of the last record, 0 for an empty index.

@@ -158,19 +158,26 @@ bool SkipTextLines(TextLineReader& r, int32_t count, const std::string& file_nam
   return false;
 }
 
-std::vector<std::string> ReadLineRun(TextLineReader& r, int32_t first, int32_t count,
-                                     const std::string& file_name) {
-  std::vector<std::string> lines;
-  if (r.LinesConsumed > first) return lines;
-  std::string line;
+void ReadLineRunInto(TextLineReader& r, int32_t first, int32_t count, const std::string& file_name,
+                     std::vector<std::string>& lines) {
+  if (r.LinesConsumed > first) {
+    lines.clear();
+    return;
+  }
   if (!SkipTextLines(r, first, file_name)) r.LinesConsumed = first;  // missing lines count as read
-  for (int32_t i = 0; i < count; ++i) {
+  lines.resize(static_cast<std::size_t>(std::max<int32_t>(count, 0)));
+  for (std::string& line : lines) {
     if (!ReadTextLine(r, line, file_name)) {
       line.clear();
       ++r.LinesConsumed;
     }
-    lines.push_back(line);
   }
+}
+
+std::vector<std::string> ReadLineRun(TextLineReader& r, int32_t first, int32_t count,
+                                     const std::string& file_name) {
+  std::vector<std::string> lines;
+  ReadLineRunInto(r, first, count, file_name, lines);
   return lines;
 }
 

@@ -33,6 +33,10 @@ bool SkipTextLines(TextLineReader& reader, int32_t count, const std::string& fil
 // the run comes back empty (a forward pass never goes back).
 std::vector<std::string> ReadLineRun(TextLineReader& reader, int32_t first, int32_t count,
                                      const std::string& file_name);
+// As ReadLineRun, into `lines`: the strings already there are reused (no
+// allocation per line for a reader that keeps one vector for its pass).
+void ReadLineRunInto(TextLineReader& reader, int32_t first, int32_t count,
+                     const std::string& file_name, std::vector<std::string>& lines);
 // The lines joined with CR LF after each one.
 std::string JoinTextLines(const std::vector<std::string>& lines);
 // As ReadLineRun, but a run that lies before the lines already consumed is

@@ -120,3 +120,30 @@ TEST(TextLines, CopiedRunsAgreeWithTheLinesOneByOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reading runs into one vector kept for a pass gives the runs ReadLineRun
+// gives, whatever the vector held before: more or fewer strings, longer ones,
+// and a run behind the pass or beyond the text's end.
+TEST(TextLines, RunsIntoAKeptVectorMatchFreshRuns) {
+  TempFolder folder;
+  const std::string text = "one\r\ntwo\r\n" + std::string(300, 'x') + "\r\nfour\r\nfive\r\n";
+  struct Run {
+    int32_t First, Count;
+  };
+  const Run runs[] = {{0, 2}, {2, 1}, {1, 1}, {3, 4}, {7, 0}, {7, 2}};
+  Opened fresh_file(text), kept_file(text);
+  TextLineReader fresh, kept;
+  StartTextLines(fresh, fresh_file.fd);
+  StartTextLines(kept, kept_file.fd);
+  std::vector<std::string> lines = {std::string(400, 'q'), "stale", "", "more", "and more"};
+  for (const Run& run : runs) {
+    const std::vector<std::string> want = ReadLineRun(fresh, run.First, run.Count, "T.TXT");
+    ReadLineRunInto(kept, run.First, run.Count, "T.TXT", lines);
+    EXPECT_EQ(lines, want) << "run from " << run.First << ", " << run.Count << " lines";
+    EXPECT_EQ(kept.LinesConsumed, fresh.LinesConsumed);
+  }
+}
+
+}  // namespace

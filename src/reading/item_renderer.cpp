@@ -267,7 +267,9 @@ char EndOfItemPrompt() {
 
 void ResetItemRenderer() { ItemRenderer = ItemRendererRecord{}; }
 
-void LoadItemLines(std::vector<std::string> lines) {
+void LoadItemLines(std::vector<std::string> lines) { LoadItemLinesSwapping(lines); }
+
+void LoadItemLinesSwapping(std::vector<std::string>& lines) {
   ItemRendererRecord& r = ItemRenderer;
   // Colour 3 gives |03|16 (two digits at least, as "%02d" writes them).
   const int colour = NewsConfig.EditorColor;
@@ -278,7 +280,7 @@ void LoadItemLines(std::vector<std::string> lines) {
   const std::size_t count = std::min<std::size_t>(lines.size(), kMaxLines);
   for (std::size_t slot = 1; slot <= static_cast<std::size_t>(kMaxLines); ++slot) {
     if (slot <= count) {
-      r.Lines[slot] = std::move(lines[slot - 1]);
+      r.Lines[slot].swap(lines[slot - 1]);
     } else {
       r.Lines[slot].clear();
     }

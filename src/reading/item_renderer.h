@@ -55,6 +55,9 @@ void ResetItemRenderer();
 // Empties slots 1..200, puts `lines` into slots 1, 2, ... (at most 200) and the
 // colour prefix into slot 0; the item's reading pause is not done yet.
 void LoadItemLines(std::vector<std::string> lines);
+// As LoadItemLines; the strings the slots held before are left in `lines`
+// (swapped), so that a reader that keeps one vector reuses them.
+void LoadItemLinesSwapping(std::vector<std::string>& lines);
 // Shows the current item as described above; returns on Enter at its prompt.
 void ShowItem();
 // Single-item reading of the item at record `position` (any record of the

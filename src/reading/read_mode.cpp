@@ -69,13 +69,15 @@ void ReadMode() {
   // One forward pass over the text file; an item's lines are skipped over
   // unless it is shown.
   StartNewsTextPass();
+  std::vector<std::string> lines;  // kept for the pass: its strings are reused item after item
   for (int32_t position = 0; position < records; ++position) {
     // The descriptor is kept for the run, so the index cannot shrink under the
     // pass; a record that is gone all the same is an input error.
     if (!ReadNewsItem(position)) FatalIoError(EIO, IndexFileName);
     ItemRenderer.PauseDone = false;
     if (!ItemSelectedForReading()) continue;
-    LoadItemLines(LoadNewsItemLines());
+    LoadNewsItemLinesInto(lines);
+    LoadItemLinesSwapping(lines);
     ++ReaderProgress.ShownCount;
     ShowItem();
   }
