@@ -12,26 +12,15 @@
 #include "childexec/swap.h"
 #include "platform/console.h"
 #include "state/news_config.h"
+#include "support/child_run_fixture.h"
 #include "support/console_text.h"
-#include "support/kit_fixture.h"
-#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ChildRunTest : public KitFixture {
+class ChildRunTest : public ChildRunFixture {
  protected:
-  void SetUp() override {
-    KitFixture::SetUp();
-    setenv("BELLCAST_DELAY_SCALE", "0", 1);
-    ResetNewsConfig();
-    ResetSwapControl();
-  }
-  void TearDown() override {
-    ResetSwapControl();
-    KitFixture::TearDown();
-  }
   // A child that notes whether the swap file is there while it runs.
   std::string Child() {
     const std::string path = (root_ / "child.sh").string();
@@ -46,10 +35,6 @@ class ChildRunTest : public KitFixture {
     in >> word;
     return word;
   }
-
-  TempFolder temp_{"bellcast-childrun"};
-  InFolder inside_{temp_.Path()};
-  const fs::path& root_ = temp_.Path();
 };
 
 TEST_F(ChildRunTest, TheSwapMethodComesFromTheConfigurationOrStaysAsLeft) {

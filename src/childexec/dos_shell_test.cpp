@@ -15,21 +15,17 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "state/news_config.h"
+#include "support/child_run_fixture.h"
 #include "support/console_text.h"
-#include "support/kit_fixture.h"
-#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class DosShellTest : public KitFixture {
+class DosShellTest : public ChildRunFixture {
  protected:
   void SetUp() override {
-    KitFixture::SetUp();
-    setenv("BELLCAST_DELAY_SCALE", "0", 1);
-    ResetNewsConfig();
-    ResetSwapControl();
+    ChildRunFixture::SetUp();
     for (const char* name : {"COMSPEC", "SHELL"}) {
       const char* value = getenv(name);
       saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
@@ -43,8 +39,7 @@ class DosShellTest : public KitFixture {
       else
         unsetenv(name.c_str());
     }
-    ResetSwapControl();
-    KitFixture::TearDown();
+    ChildRunFixture::TearDown();
   }
   // A shell script that notes the folder it started in, then leaves for another.
   std::string Script(const std::string& body) {
@@ -54,9 +49,6 @@ class DosShellTest : public KitFixture {
     return path;
   }
 
-  TempFolder folder_{"bellcast-shell"};
-  const fs::path& root_ = folder_.Path();
-  InFolder inside_{root_};
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 

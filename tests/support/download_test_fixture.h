@@ -1,6 +1,6 @@
-// Test fixture of the download flow: the kit open for a remote caller over a
-// socket pair (KitFixture), a temporary folder that is the current and the
-// start folder, a fresh configuration and no swap file held.
+// Test fixture of the download flow: a child-run fixture (the kit on a socket
+// pair, a temporary current folder, a fresh configuration, no swap file held)
+// whose folder is the start folder too, and the scripted far end.
 #pragma once
 
 #include <unistd.h>
@@ -10,28 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "childexec/swap.h"
-#include "state/news_config.h"
 #include "state/run_state.h"
-#include "support/kit_fixture.h"
-#include "support/temp_folder.h"
+#include "support/child_run_fixture.h"
 
-class DownloadFixture : public KitFixture {
+class DownloadFixture : public ChildRunFixture {
  protected:
   void SetUp() override {
-    KitFixture::SetUp();
-    setenv("BELLCAST_DELAY_SCALE", "0", 1);
-    root_ = temp_.Path();
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(root_);
+    ChildRunFixture::SetUp();
     StartFolder = root_.string() + "/";
-    ResetNewsConfig();
-    ResetSwapControl();
-  }
-  void TearDown() override {
-    ResetSwapControl();
-    std::filesystem::current_path(old_);
-    KitFixture::TearDown();
   }
   // Reads what the program sends until `text` has been seen (10 s at most).
   bool WaitForText(const std::string& text, std::string& seen) {
@@ -69,8 +55,4 @@ class DownloadFixture : public KitFixture {
       ++count;
     return count;
   }
-
-  TempFolder temp_{"bellcast-dl"};
-  std::filesystem::path root_;
-  std::filesystem::path old_;
 };
