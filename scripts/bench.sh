@@ -9,8 +9,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${BELLCAST_JOBS:-$(nproc)}"
+# GCC 12's -Wrestrict reports std::string copies at -O3 that cannot overlap (a
+# known false positive of that compiler); the Release build keeps it quiet.
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBELLCAST_BENCH=ON -DBELLCAST_TESTS=OFF \
-  >/dev/null
+  -DCMAKE_CXX_FLAGS=-Wno-restrict >/dev/null
 cmake --build build/bench -j"$jobs" --target bellcast bellcast-mkboard speed_bench >/dev/null
 ./build/bench/speed_bench --bellcast "$PWD/build/bench/bellcast" \
   --mkboard "$PWD/build/bench/bellcast-mkboard" "$@"
