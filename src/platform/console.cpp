@@ -25,18 +25,22 @@ void Touch() { Console.Changed = true; }
 // Scrolls the window's rows up by one; the new bottom row is blank.
 void ScrollWindowUp() {
   auto& c = Console;
-  // A window of the screen's whole width is one block of rows: one move.
-  // Otherwise each row's part inside the window moves up in one copy.
+  // A window of the screen's whole width turns its rows' slots: the top row's
+  // cells become the new bottom row. Otherwise each row's part inside the
+  // window moves up in one copy.
   const auto width = static_cast<std::size_t>(c.WindowRight - c.WindowLeft + 1);
   if (width == kScreenColumns) {
-    std::memmove(&c.Cells[c.WindowTop - 1], &c.Cells[c.WindowTop],
-                 sizeof(ConsoleRow) * static_cast<std::size_t>(c.WindowBottom - c.WindowTop));
+    uint8_t* const slots = c.RowSlot.data();
+    const uint8_t top = slots[c.WindowTop - 1];
+    std::memmove(slots + (c.WindowTop - 1), slots + c.WindowTop,
+                 static_cast<std::size_t>(c.WindowBottom - c.WindowTop));
+    slots[c.WindowBottom - 1] = top;
   } else {
     for (int row = c.WindowTop; row < c.WindowBottom; ++row)
-      std::memmove(c.Cells[row - 1].data() + (c.WindowLeft - 1),
-                   c.Cells[row].data() + (c.WindowLeft - 1), sizeof(ConsoleCell) * width);
+      std::memmove(c.Row(row).data() + (c.WindowLeft - 1),
+                   c.Row(row + 1).data() + (c.WindowLeft - 1), sizeof(ConsoleCell) * width);
   }
-  std::fill_n(c.Cells[c.WindowBottom - 1].begin() + (c.WindowLeft - 1), width, Blank());
+  std::fill_n(c.Row(c.WindowBottom).begin() + (c.WindowLeft - 1), width, Blank());
   Touch();
 }
 
@@ -56,7 +60,8 @@ void LineFeed() {
 void ConsoleReset() {
   auto& c = Console;
   c.Attr = 7;
-  for (auto& row : c.Cells) row.fill(ConsoleCell{});
+  for (auto& row : c.RowStore) row.fill(ConsoleCell{});
+  c.RowSlot = IdentityRowSlots();
   c.WindowLeft = c.WindowTop = 1;
   c.WindowRight = kScreenColumns;
   c.WindowBottom = kScreenRows;
@@ -98,7 +103,7 @@ void ConsoleWriteChar(uint8_t ch) {
     default:
       break;
   }
-  c.Cells[c.CursorRow - 1][c.CursorColumn - 1] = ConsoleCell{ch, c.Attr};
+  c.Row(c.CursorRow)[c.CursorColumn - 1] = ConsoleCell{ch, c.Attr};
   Touch();
   if (c.CursorColumn < c.WindowRight) {
     ++c.CursorColumn;
@@ -169,7 +174,7 @@ void ConsoleWrite(std::string_view text) {
                           ? static_cast<std::size_t>(c.WindowRight - c.CursorColumn)
                           : std::size_t{0};
     const std::size_t end = std::min(text.size(), i + room);
-    ConsoleCell* const cells = c.Cells[c.CursorRow - 1].data() + (c.CursorColumn - 1);
+    ConsoleCell* const cells = c.Row(c.CursorRow).data() + (c.CursorColumn - 1);
     const std::size_t run = StoreGlyphs(cells, text.data() + i, end - i, c.Attr);
     if (run == 0) {
       ConsoleWriteChar(ch);
@@ -192,7 +197,7 @@ void ConsoleClearScreen() {
   ConsoleBeforeClear();
   const auto width = static_cast<std::size_t>(c.WindowRight - c.WindowLeft + 1);
   for (int row = c.WindowTop; row <= c.WindowBottom; ++row)
-    std::fill_n(c.Cells[row - 1].begin() + (c.WindowLeft - 1), width, Blank());
+    std::fill_n(c.Row(row).begin() + (c.WindowLeft - 1), width, Blank());
   c.CursorColumn = c.WindowLeft;
   c.CursorRow = c.WindowTop;
   Touch();
@@ -200,8 +205,7 @@ void ConsoleClearScreen() {
 
 void ConsoleClearToEndOfLine() {
   auto& c = Console;
-  for (int col = c.CursorColumn; col <= c.WindowRight; ++col)
-    c.Cells[c.CursorRow - 1][col - 1] = Blank();
+  for (int col = c.CursorColumn; col <= c.WindowRight; ++col) c.Row(c.CursorRow)[col - 1] = Blank();
   Touch();
 }
 
@@ -257,13 +261,13 @@ uint8_t ConsoleAttr() { return Console.Attr; }
 
 ConsoleCell ConsoleCellAt(int column, int row) {
   if (column < 1 || column > kScreenColumns || row < 1 || row > kScreenRows) return ConsoleCell{};
-  return Console.Cells[row - 1][column - 1];
+  return Console.Row(row)[column - 1];
 }
 
 std::string ConsoleRowText(int row) {
   std::string text;
   if (row < 1 || row > kScreenRows) return text;
-  for (const auto& cell : Console.Cells[row - 1]) text.push_back(static_cast<char>(cell.Char));
+  for (const auto& cell : Console.Row(row)) text.push_back(static_cast<char>(cell.Char));
   return text;
 }
 

@@ -100,7 +100,7 @@ std::string RenderChanges() {
   }
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int col = 1; col <= kScreenColumns; ++col) {
-      const ConsoleCell& cell = c.Cells[row - 1][col - 1];
+      const ConsoleCell& cell = c.Row(row)[col - 1];
       ConsoleCell& shown = d.Cells[row - 1][col - 1];
       if (d.Known && SameCell(cell, shown)) continue;
       if (d.CursorColumn != col || d.CursorRow != row) AppendMove(out, col, row);
@@ -144,7 +144,7 @@ bool DrawingPlain() { return Console.Output == ConsoleOutput::Drawn && !Console.
 std::string PlainText(int row, int from, int to) {
   std::string out;
   for (int col = from; col < to; ++col) {
-    const uint8_t ch = Console.Cells[row - 1][col].Char;
+    const uint8_t ch = Console.Row(row)[col].Char;
     if (Console.TargetUtf8) {
       out += cp437::GlyphUtf8(ch);
     } else {
@@ -156,7 +156,7 @@ std::string PlainText(int row, int from, int to) {
 
 int TrimmedLength(int row) {
   int len = kScreenColumns;
-  while (len > 0 && Console.Cells[row - 1][len - 1].Char == ' ') --len;
+  while (len > 0 && Console.Row(row)[len - 1].Char == ' ') --len;
   return len;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,8 +32,23 @@ struct ConsoleDrawnRecord {
   int PlainColumns = 0;
 };
 
+// The screen's rows in their order at start: slot n holds row n + 1.
+constexpr std::array<uint8_t, kScreenRows> IdentityRowSlots() {
+  std::array<uint8_t, kScreenRows> slots{};
+  for (int row = 0; row < kScreenRows; ++row) slots[row] = static_cast<uint8_t>(row);
+  return slots;
+}
+
 struct ConsoleRecord {
-  ConsoleScreen Cells{};
+  // The cells, a row at a time: screen row r (1-based) is RowStore[RowSlot[r - 1]].
+  // Scrolling a window of the screen's whole width turns the slots of its rows
+  // instead of moving their cells.
+  ConsoleScreen RowStore{};
+  std::array<uint8_t, kScreenRows> RowSlot = IdentityRowSlots();
+  ConsoleRow& Row(int row) { return RowStore[RowSlot[static_cast<std::size_t>(row - 1)]]; }
+  const ConsoleRow& Row(int row) const {
+    return RowStore[RowSlot[static_cast<std::size_t>(row - 1)]];
+  }
   uint8_t Attr = 7;
   int CursorColumn = 1;  // absolute, 1-based
   int CursorRow = 1;

@@ -190,10 +190,8 @@ void ShowLines() {
     if (!silent) {
       ShowCaller("|03", 0);
       const std::string& previous = Line(number - 1);
-      if (const std::string bg = LastBackgroundCode(previous); !bg.empty())
-        r.Background = TextToNumber(bg);
-      if (const std::string fg = LastForegroundCode(previous); !fg.empty())
-        r.Foreground = TextToNumber(fg);
+      if (const int32_t bg = LastBackgroundValue(previous); bg >= 0) r.Background = bg;
+      if (const int32_t fg = LastForegroundValue(previous); fg >= 0) r.Foreground = fg;
       KitSetBackground(r.Background);
       KitSetForeground(r.Foreground);
       if (r.Export) {

@@ -1,5 +1,7 @@
 #include "terminal/pipe_scan.h"
 
+#include <cstring>
+
 #include "platform/ascii.h"
 #include "terminal/text.h"
 
@@ -57,7 +59,46 @@ PipeScanner StartPipeScan(std::string_view text, PipeScanOptions options) {
   return scan;
 }
 
+namespace {
+
+// NextPipeRun without display-file codes: only "|" can start a code, so a text
+// run ends at the next "|" that begins a colour code.
+bool NextColourRun(PipeScanner& scan, PipeRun& run) {
+  const std::string_view text = scan.Text;
+  const std::size_t start = scan.Position;
+  if (start >= text.size()) return false;
+  const int highest = scan.Options.HighestColour;
+  run.Offset = start;
+  if (const int value = PipeColourCodeAt(text, start, highest); value >= 0) {
+    run.Kind = PipeRunKind::Colour;
+    run.Value = value;
+    run.Text = text.substr(start, 3);
+    scan.Position = start + 3;
+    return true;
+  }
+  const char* const data = text.data();
+  std::size_t end = start + 1;
+  for (;;) {
+    const void* bar = end < text.size() ? std::memchr(data + end, '|', text.size() - end) : nullptr;
+    if (bar == nullptr) {
+      end = text.size();
+      break;
+    }
+    end = static_cast<std::size_t>(static_cast<const char*>(bar) - data);
+    if (PipeColourCodeAt(text, end, highest) >= 0) break;
+    ++end;
+  }
+  run.Kind = PipeRunKind::Text;
+  run.Value = 0;
+  run.Text = text.substr(start, end - start);
+  scan.Position = end;
+  return true;
+}
+
+}  // namespace
+
 bool NextPipeRun(PipeScanner& scan, PipeRun& run) {
+  if (!scan.Options.FileCodes) return NextColourRun(scan, run);
   for (;;) {
     const std::size_t start = scan.Position;
     if (start >= scan.Text.size()) return false;

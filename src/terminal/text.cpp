@@ -96,34 +96,51 @@ std::string StripSchemeCodes(std::string_view text) {
 
 namespace {
 
-// The two characters after the last bar whose value satisfies `wanted`
-// (looked for from the end, so only the bars after it are looked at).
+// Where the last bar stands whose two characters' value satisfies `wanted`,
+// with that value (looked for from the end, so only the bars after it are
+// looked at); npos when there is none.
 template <typename Pred>
-std::string LastCode(std::string_view text, Pred wanted) {
-  if (text.size() < 3) return std::string();
+std::size_t LastCodeAt(std::string_view text, Pred wanted, int32_t& value) {
+  if (text.size() < 3) return std::string_view::npos;
   for (std::size_t from = text.size() - 3;;) {
     const void* found = memrchr(text.data(), '|', from + 1);
     if (found == nullptr) break;
     const auto bar = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
     const std::string_view pair = text.substr(bar + 1, 2);
     const bool digits = IsDigit(pair[0]) && IsDigit(pair[1]);
-    const int32_t value = digits ? (pair[0] - '0') * 10 + (pair[1] - '0') : TextToNumber(pair);
-    if (wanted(value)) return std::string(pair);
+    value = digits ? (pair[0] - '0') * 10 + (pair[1] - '0') : TextToNumber(pair);
+    if (wanted(value)) return bar;
     if (bar == 0) break;
     from = bar - 1;
   }
-  return std::string();
+  return std::string_view::npos;
+}
+
+bool IsForeground(int32_t v) { return v >= 1 && v <= 15; }
+bool IsBackground(int32_t v) { return v > 15; }
+
+template <typename Pred>
+std::string LastCode(std::string_view text, Pred wanted) {
+  int32_t value = 0;
+  const std::size_t bar = LastCodeAt(text, wanted, value);
+  return bar == std::string_view::npos ? std::string() : std::string(text.substr(bar + 1, 2));
+}
+
+template <typename Pred>
+int32_t LastCodeValue(std::string_view text, Pred wanted) {
+  int32_t value = 0;
+  return LastCodeAt(text, wanted, value) == std::string_view::npos ? -1 : value;
 }
 
 }  // namespace
 
-std::string LastForegroundCode(std::string_view text) {
-  return LastCode(text, [](int32_t v) { return v >= 1 && v <= 15; });
-}
+std::string LastForegroundCode(std::string_view text) { return LastCode(text, IsForeground); }
 
-std::string LastBackgroundCode(std::string_view text) {
-  return LastCode(text, [](int32_t v) { return v > 15; });
-}
+std::string LastBackgroundCode(std::string_view text) { return LastCode(text, IsBackground); }
+
+int32_t LastForegroundValue(std::string_view text) { return LastCodeValue(text, IsForeground); }
+
+int32_t LastBackgroundValue(std::string_view text) { return LastCodeValue(text, IsBackground); }
 
 std::string UpperCase(std::string_view text) {
   std::string out(text);

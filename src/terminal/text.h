@@ -14,6 +14,9 @@ std::string StripColorCodes(std::string_view text);
 std::string StripSchemeCodes(std::string_view text);
 std::string LastForegroundCode(std::string_view text);
 std::string LastBackgroundCode(std::string_view text);
+// The values of those codes (TextToNumber of the two characters), or -1 when there is none.
+int32_t LastForegroundValue(std::string_view text);
+int32_t LastBackgroundValue(std::string_view text);
 std::string UpperCase(std::string_view text);
 std::string CutTo(std::string_view text, std::size_t max_length);
 // times copies of text.

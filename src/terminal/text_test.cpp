@@ -83,10 +83,16 @@ TEST(LastColourCodes, Table) {
                             {"|16|23", "", "23"},
                             {"|1", "", ""},
                             {"|09a|1Ab", "09", ""},
-                            {"|CL|31", "", "31"}};
+                            {"|CL|31", "", "31"},
+                            {"a|+5b| 9c", " 9", ""},
+                            {"|+17x|19", "+1", "19"}};
+  // The value forms give TextToNumber of the code, -1 when there is none.
+  const auto value = [](const std::string& code) { return code.empty() ? -1 : TextToNumber(code); };
   for (const auto& c : cases) {
     EXPECT_EQ(LastForegroundCode(c.in), c.fg) << c.in;
     EXPECT_EQ(LastBackgroundCode(c.in), c.bg) << c.in;
+    EXPECT_EQ(LastForegroundValue(c.in), value(c.fg)) << c.in;
+    EXPECT_EQ(LastBackgroundValue(c.in), value(c.bg)) << c.in;
   }
 }
 

@@ -22,8 +22,9 @@ struct KitInternalsRecord {
   uint8_t CallerAttr = 7;        // the attribute the caller's terminal shows now
   // The bytes of recent attribute changes, by (emulation, known, from, to):
   // an item's lines switch between the same few colours again and again.
-  std::array<uint32_t, 64> ChangeKeys{};
-  std::array<std::string, 64> ChangeBytes{};
+  // 256 slots: the few dozen changes of a reading pass seldom push each other out.
+  std::array<uint32_t, 256> ChangeKeys{};
+  std::array<std::string, 256> ChangeBytes{};
   std::string StuffedKeys;          // KitStuffKeys queue, taken before any other key
   plat::KeyDecoderRecord LineKeys;  // decodes the caller's escape sequences
   std::string DecodedKeys;  // keys decoded from the caller; those from DecodedPos on not yet taken

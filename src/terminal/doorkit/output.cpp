@@ -34,7 +34,7 @@ namespace {
   const uint32_t key = 1u << 24 | static_cast<uint32_t>(DoorState.Emulation) << 17 |
                        static_cast<uint32_t>(kit.CallerAttrKnown) << 16 |
                        static_cast<uint32_t>(kit.CallerAttr) << 8 | attr;
-  const std::size_t slot = (key * 2654435761u) >> 26;  // 64 slots; a change and its reverse differ
+  const std::size_t slot = (key * 2654435761u) >> 24;  // 256 slots; a change and its reverse differ
   if (kit.ChangeKeys[slot] != key) {
     kit.ChangeKeys[slot] = key;
     kit.ChangeBytes[slot] =
