@@ -135,6 +135,19 @@ std::size_t StoreGlyphs(ConsoleCell* cells, const char* text, std::size_t count,
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + n), _mm_unpacklo_epi8(v, attrs));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + n + 8), _mm_unpackhi_epi8(v, attrs));
   }
+  // A piece of eight to fifteen: two blocks of eight, the second ending at
+  // count (over cells the first stored with the same glyphs).
+  if (count >= 8 && count < 16) {
+    const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text));
+    const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + count - 8));
+    const __m128i both = _mm_unpacklo_epi64(head, tail);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(both, below_space), both)) == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), _mm_unpacklo_epi8(head, attrs));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + count - 8),
+                       _mm_unpacklo_epi8(tail, attrs));
+      return count;
+    }
+  }
   // The last few after whole blocks: one more block ending at count, over
   // cells the blocks before stored with the same glyphs.
   if (n < count && count - n < 16 && n >= 16) {
@@ -196,8 +209,12 @@ void ConsoleClearScreen() {
   auto& c = Console;
   ConsoleBeforeClear();
   const auto width = static_cast<std::size_t>(c.WindowRight - c.WindowLeft + 1);
-  for (int row = c.WindowTop; row <= c.WindowBottom; ++row)
-    std::fill_n(c.Row(row).begin() + (c.WindowLeft - 1), width, Blank());
+  // The window's first row is blanked cell by cell; the rest are copies of its part.
+  const ConsoleRow& first = c.Row(c.WindowTop);
+  std::fill_n(c.Row(c.WindowTop).begin() + (c.WindowLeft - 1), width, Blank());
+  for (int row = c.WindowTop + 1; row <= c.WindowBottom; ++row)
+    std::memcpy(c.Row(row).data() + (c.WindowLeft - 1), first.data() + (c.WindowLeft - 1),
+                sizeof(ConsoleCell) * width);
   c.CursorColumn = c.WindowLeft;
   c.CursorRow = c.WindowTop;
   Touch();
@@ -205,7 +222,9 @@ void ConsoleClearScreen() {
 
 void ConsoleClearToEndOfLine() {
   auto& c = Console;
-  for (int col = c.CursorColumn; col <= c.WindowRight; ++col) c.Row(c.CursorRow)[col - 1] = Blank();
+  if (c.CursorColumn >= 1 && c.CursorColumn <= c.WindowRight)
+    std::fill_n(c.Row(c.CursorRow).begin() + (c.CursorColumn - 1),
+                c.WindowRight - c.CursorColumn + 1, Blank());
   Touch();
 }
 

@@ -81,7 +81,7 @@ TEST_F(ConsoleModel, TextWrittenAtOnceLeavesTheCellsOfOneByteAtATime) {
       text += static_cast<char>(32 + (i * 31) % 224);
   }
   for (const bool narrow : {false, true}) {
-    for (std::size_t piece : {1, 15, 16, 17, 64, 6000}) {
+    for (std::size_t piece : {1, 7, 8, 9, 12, 15, 16, 17, 64, 6000}) {
       ConsoleReset();
       if (narrow) ConsoleSetWindow(7, 3, 29, 11);
       for (std::size_t i = 0; i < text.size(); ++i) {
@@ -129,6 +129,21 @@ TEST_F(ConsoleModel, ScrollingInsideAWindowLeavesTheOtherRowsAlone) {
   EXPECT_EQ(Trimmed(23), "w30");
   EXPECT_EQ(Trimmed(24), "");
   EXPECT_EQ(ConsoleCursorRow(), 24);
+}
+
+TEST_F(ConsoleModel, ScrollsOfWholeWidthAndNarrowWindowsKeepEveryRowInPlace) {
+  for (int i = 1; i <= 30; ++i) ConsoleWrite("r" + std::to_string(i) + "\r\n");
+  ConsoleSetWindow(1, 5, 80, 10);
+  for (int i = 1; i <= 8; ++i) ConsoleWrite("a" + std::to_string(i) + "\r\n");
+  ConsoleSetWindow(1, 11, 40, 13);
+  ConsoleWrite("b1\r\nb2\r\nb3\r\nb4");
+  ConsoleSetWindow(1, 1, 80, 4);
+  ConsoleWrite("gone");
+  ConsoleClearScreen();
+  const std::string rows[] = {"",    "",    "",    "",    "a44", "a55", "a66", "a7",  "a8",
+                              "",    "b28", "b39", "b4",  "r20", "r21", "r22", "r23", "r24",
+                              "r25", "r26", "r27", "r28", "r29", "r30", ""};
+  for (int row = 1; row <= kScreenRows; ++row) EXPECT_EQ(Trimmed(row), rows[row - 1]) << row;
 }
 
 TEST_F(ConsoleModel, ANarrowWindowWrapsAtItsRightEdge) {

@@ -169,8 +169,8 @@ void ShowLines() {
       }
     }
     // Only a line holding a ";" can be a ";FILE" or ";PAUSE" line once its codes are gone.
-    const std::string stripped =
-        line->find(';') == std::string::npos ? std::string() : StripColorCodes(*line);
+    const bool has_semicolon = line->find(';') != std::string::npos;
+    const std::string stripped = has_semicolon ? StripColorCodes(*line) : std::string();
     if (!r.Export && StartsWith(stripped, ";FILE")) {
       if (OfferAttachedFile(stripped.substr(std::min<std::size_t>(6, stripped.size()))))
         r.PauseDone = true;
@@ -196,7 +196,8 @@ void ShowLines() {
       KitSetForeground(r.Foreground);
       if (r.Export) {
         WriteExportLine(StripColorCodes(ExpandPlaceholders(*line)));
-      } else if (!StartsWith(*line, ";DISPLAY") && line->find(";FILE") == std::string::npos) {
+      } else if (!StartsWith(*line, ";DISPLAY") &&
+                 (!has_semicolon || line->find(";FILE") == std::string::npos)) {
         // A line without placeholders is shown from the buffer, without a copy.
         if (line->find('[') == std::string::npos)
           ShowCaller(std::string_view(*line).substr(0, kMaxLineLength), 0);
