@@ -1,5 +1,7 @@
 #include "reading/placeholders.h"
 
+#include <algorithm>
+
 #include "newsdb/day_number.h"
 #include "state/board_records.h"
 #include "state/news_item.h"
@@ -80,7 +82,8 @@ std::string ExpandHeaderCodes(std::string_view text) {
     if (overwrite) out.erase(i + value.size(), value.size());
     i += value.size();
   }
-  return CutTo(out, kMaxText);
+  if (out.size() > kMaxText) out.resize(kMaxText);
+  return out;
 }
 
 std::string ExpandPlaceholders(std::string_view text) {
@@ -89,13 +92,19 @@ std::string ExpandPlaceholders(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
+    if (text[i] != '[') {
+      // The characters up to the next bracket go over as they are, in one piece.
+      const std::size_t next = std::min(text.find('[', i), text.size());
+      out.append(text.substr(i, next - i));
+      i = next;
+      continue;
+    }
     const Placeholder* found = nullptr;
-    if (text[i] == '[')
-      for (const Placeholder& p : kPlaceholders)
-        if (text.substr(i, p.Name.size()) == p.Name) {
-          found = &p;
-          break;
-        }
+    for (const Placeholder& p : kPlaceholders)
+      if (text.substr(i, p.Name.size()) == p.Name) {
+        found = &p;
+        break;
+      }
     if (found == nullptr) {
       out += text[i++];
       continue;
@@ -103,5 +112,6 @@ std::string ExpandPlaceholders(std::string_view text) {
     out += found->Value();
     i += found->Name.size();
   }
-  return CutTo(out, kMaxText);
+  if (out.size() > kMaxText) out.resize(kMaxText);
+  return out;
 }

@@ -79,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"[TIMELEFT] min, [BAUD] bps, call [CALLS], node [NODE], [ENV]",
                                "59 min, 38400 bps, call 12, node 3, Linux v6.1"},
                       CodeCase{"[name] [Handle] [NAME", "[name] [Handle] [NAME"},
-                      CodeCase{"[[NAME]][NAME]", "[John Smith]John Smith"}));
+                      CodeCase{"[[NAME]][NAME]", "[John Smith]John Smith"},
+                      // The filled line is cut at 255 characters.
+                      CodeCase{std::string(250, 'x') + "[NAME]", std::string(250, 'x') + "John "}));
 
 TEST_F(ReadingTest, ANameWithoutBlankIsAllFirstName) {
   RenegadeUser.RealName = "ZORRO";
