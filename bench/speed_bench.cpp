@@ -434,15 +434,22 @@ int RunHelper(int argc, char** argv) {
 
 // Runs argv (a mode of this program that times itself) in folder, with the
 // CPU and wall time it left in the timing file.
-Sample RunTimed(const std::vector<std::string>& argv, const std::string& folder) {
-  Sample sample = Run(argv, folder, false);
+// The CPU and wall time a run of argv left in the timing file of folder (the
+// file is removed).
+void TakeTiming(const std::vector<std::string>& argv, const std::string& folder, double& cpu_ms,
+                double& wall_ms) {
   const std::string path = folder + "/" + kTimingFile;
   std::ifstream in(path);
-  if (!(in >> sample.CpuMs >> sample.WallMs)) {
+  if (!(in >> cpu_ms >> wall_ms)) {
     std::fprintf(stderr, "speed_bench: %s %s left no timing\n", argv[0].c_str(), argv[1].c_str());
     std::exit(2);
   }
   fs::remove(path);
+}
+
+Sample RunTimed(const std::vector<std::string>& argv, const std::string& folder) {
+  Sample sample = Run(argv, folder, false);
+  TakeTiming(argv, folder, sample.CpuMs, sample.WallMs);
   return sample;
 }
 
@@ -668,13 +675,11 @@ int main(int argc, char** argv) {
     const std::string recording = board.Folder + "/EXCHANGE.REC";
     Run({bellcast, "READ", "/I"}, board.Folder, true, recording);
     const auto exchange_floor = [&] {
-      Sample s =
-          Run({self, "floor-exchange", index, text, recording, board.Folder}, board.Folder, true);
-      const std::string timing = board.Folder + "/" + kTimingFile;
-      std::ifstream in(timing);
-      double load_cpu = 0, load_wall = 0;
-      if (!(in >> load_cpu >> load_wall)) Die("floor-exchange timing");
-      fs::remove(timing);
+      const std::vector<std::string> argv{self, "floor-exchange", index,
+                                          text, recording,        board.Folder};
+      Sample s = Run(argv, board.Folder, true);
+      double load_cpu = 0, load_wall = 0;  // the recording's load, not part of the floor
+      TakeTiming(argv, board.Folder, load_cpu, load_wall);
       s.CpuMs -= load_cpu;
       s.WallMs -= load_wall;
       return s;
