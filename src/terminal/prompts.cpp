@@ -69,12 +69,6 @@ void RestoreColour(uint8_t attribute) {
 
 }  // namespace
 
-std::string FullAllowedKeys() {
-  std::string keys;
-  for (int c = 32; c <= 254; ++c) keys += static_cast<char>(c);
-  return keys;
-}
-
 void RestoreAllowedKeys() { DoorState.AllowedKeys = FullAllowedKeys(); }
 
 void PagePause(std::string_view which) {

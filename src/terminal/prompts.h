@@ -7,14 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/doorkit/door_state.h"
+
 // The narrowed key sets of number questions.
 inline constexpr std::string_view kNumberKeys = "1234567890.-+";
 inline constexpr std::string_view kDigitKeys = "1234567890";
 
-// The full set KitReadLine accepts outside number questions: every character from
-// the blank (32) to code 254, in code order (223 characters).
-std::string FullAllowedKeys();
-// DoorState.AllowedKeys := the full set.
+// DoorState.AllowedKeys := the full set (FullAllowedKeys, terminal/doorkit/door_state.h).
 void RestoreAllowedKeys();
 
 // Page pause. `which` holds the count of line ends to emit ("0", "1", ...) or "99".

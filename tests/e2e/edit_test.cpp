@@ -453,6 +453,36 @@ TEST_F(EditModeTest, FieldKeysStoreTheirAnswersInTheIndex) {
   EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), text);
 }
 
+// The first line typed in a run takes accented letters: the accepted keys are
+// the full set from the start, not only after a number question. At the local
+// console (typed in UTF-8) and from a remote caller (typed in CP437).
+TEST_F(EditModeTest, TheFirstTextFieldOfARunKeepsAccentedLetters) {
+  ThreeItems();
+  struct Case {
+    bool remote;
+    std::string typed;
+  };
+  const Case cases[] = {{false, "Caf\xC3\xA9 now open\r"}, {true, "Caf\x82 now open\r"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.remote ? "remote caller" : "local console");
+    RunOptions o = Local();
+    if (c.remote) {
+      board_.WriteDoorSys(e2e::DoorSysCaller{.Security = 255, .UserNumber = 1});
+      o = e2e::CallerRun(board_, {"EDIT"});
+    }
+    Session run(o);
+    ASSERT_TRUE(ToFirstScreen(run));
+    run.Send("1");
+    ASSERT_TRUE(run.WaitForText("Enter the title of this news article"));
+    ASSERT_TRUE(Key(run, c.typed));
+    EXPECT_TRUE(run.Term().Contains("News Title        : \"Caf\u00e9 now open\""))
+        << run.Transcript();
+    run.Send("q");
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(Title(RecordAt(0)), "Caf\x82 now open");
+  }
+}
+
 // R shows the item as callers see it, any record; ? offers BC-EDIT.HLP. (As a
 // door, so that every byte reaches the far end: the local console draws only
 // what is still on the screen when it next waits.)

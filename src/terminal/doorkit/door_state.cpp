@@ -5,9 +5,9 @@
 
 DoorStateRecord DoorState;
 
-std::string PrintableKeys() {
+std::string FullAllowedKeys() {
   std::string keys;
-  for (char c = ' '; c <= '~'; ++c) keys += c;
+  for (int c = 32; c <= 254; ++c) keys += static_cast<char>(c);
   return keys;
 }
 

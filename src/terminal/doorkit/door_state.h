@@ -8,8 +8,12 @@
 
 #include "platform/key_decoder.h"
 
-// The AllowedKeys start value: the 95 printable characters from blank to tilde.
-std::string PrintableKeys();
+// The characters KitReadLine accepts outside number questions, and the
+// AllowedKeys start value: every character from the blank (32) to code 254, in
+// code order (223 characters). A run starts with the full set, so that a line
+// typed before any number question takes accented letters and the PC's glyphs
+// as every later one does.
+std::string FullAllowedKeys();
 // The Environment start value: "Linux v" and the kernel release, at most 15 characters.
 std::string KernelEnvironment();
 
@@ -69,7 +73,7 @@ struct DoorStateRecord {
   uint8_t GiveUpSlices = 1;
   uint16_t InactivitySeconds = 180;
   uint8_t Node = 1;
-  std::string AllowedKeys = PrintableKeys();
+  std::string AllowedKeys = FullAllowedKeys();
   uint8_t ErrorCode = 0;  // kKitOk, kKitNotOpen, kKitFileNotFound or kKitNotInEmulation
   uint8_t Active = 0;
   int32_t ComPort = 0;

@@ -63,9 +63,10 @@ TEST_F(KitInput, ReadLineEchoesAndHonoursAllowedKeys) {
 }
 
 TEST_F(KitInput, DefaultsAndStuffedKeysComeFirst) {
-  EXPECT_EQ(DoorState.AllowedKeys.size(), 95u);
+  // The full set from the start, not only after a number question.
+  EXPECT_EQ(DoorState.AllowedKeys.size(), 223u);
   EXPECT_EQ(DoorState.AllowedKeys.front(), ' ');
-  EXPECT_EQ(DoorState.AllowedKeys.back(), '~');
+  EXPECT_EQ(DoorState.AllowedKeys.back(), '\xFE');
   EXPECT_EQ(DoorState.Environment.rfind("Linux v", 0), 0u);
   EXPECT_LE(DoorState.Environment.size(), 15u);
   EXPECT_EQ(DoorState.ShareLoaded, 1);
