@@ -14,10 +14,7 @@ layers=(platform state terminal newsdb access config childexec reading editor au
 io_headers='^(unistd\.h|fcntl\.h|sys/.*|poll\.h|termios\.h|dirent\.h|pty\.h|spawn\.h|signal\.h|csignal|stdio\.h|cstdio|fstream|filesystem|glob\.h|utime\.h|utmp\.h)$'
 
 # Admitted exceptions, "file:header", each with its reason.
-exceptions=(
-  # Format() needs vsnprintf; it writes to memory, not to a file.
-  "src/terminal/text.cpp:cstdio"
-)
+exceptions=()
 
 rank_of() {
   local i

@@ -11,13 +11,13 @@
 #include "platform/files.h"
 #include "platform/outside_files.h"
 #include "platform/run_log.h"
+#include "platform/text.h"
 #include "state/news_config.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
 #include "state/switches.h"
 #include "terminal/banners.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/system_info.h"
+#include "platform/text.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 SwapControlRecord SwapControl;
 

@@ -8,12 +8,12 @@
 #include "platform/ending.h"
 #include "platform/file_io.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "state/board_records.h"
 #include "state/open_files.h"
 #include "state/record_io.h"
 #include "terminal/doorkit/door_state.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 namespace {
 

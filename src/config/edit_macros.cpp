@@ -4,10 +4,10 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 #include "state/news_config.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 namespace {
 

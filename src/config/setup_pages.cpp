@@ -1,9 +1,9 @@
 #include "config/setup_pages.h"
 
 #include "platform/cp437.h"
+#include "platform/text.h"
 #include "state/news_config.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
+#include "platform/text.h"
 #include "state/board_records.h"
 #include "state/news_config.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/outside_files.h"
+#include "platform/text.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 bool DeviceNameRejected(const std::string& name) {
   const std::string wanted = UpperCase(name);

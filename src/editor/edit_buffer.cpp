@@ -1,7 +1,7 @@
 #include "editor/edit_buffer.h"
 
+#include "platform/text.h"
 #include "state/news_config.h"
-#include "terminal/text.h"
 
 EditBufferRecord EditBuffer;
 PendingItemRecord PendingItem;

@@ -9,12 +9,12 @@
 #include "editor/option_prompts.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 #include "reading/text_file.h"
 #include "state/news_config.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"
 #include "terminal/prompts.h"
-#include "terminal/text.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include "platform/files.h"
 #include "platform/outside_files.h"
 #include "platform/run_log.h"
+#include "platform/text.h"
 #include "reading/own_files.h"
 #include "state/news_config.h"
 #include "terminal/banners.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 namespace {
 

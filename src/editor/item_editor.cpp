@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 #include "reading/item_renderer.h"
 #include "reading/text_file.h"
 #include "state/news_config.h"
@@ -24,7 +25,6 @@
 #include "terminal/percent_codes.h"
 #include "terminal/pipe_output.h"
 #include "terminal/prompts.h"
-#include "terminal/text.h"
 
 namespace {
 

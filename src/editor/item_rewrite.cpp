@@ -7,11 +7,11 @@
 #include "newsdb/news_database.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 void SaveExistingItem() {
   const NewsItemRecord before = NewsItem;

@@ -11,6 +11,7 @@
 #include "editor/option_prompts.h"
 #include "newsdb/news_database.h"
 #include "platform/console.h"
+#include "platform/text.h"
 #include "state/news_config.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
@@ -19,7 +20,6 @@
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"
 #include "terminal/prompts.h"
-#include "terminal/text.h"
 
 namespace {
 

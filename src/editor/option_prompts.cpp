@@ -5,6 +5,7 @@
 #include "newsdb/close_and_exit.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 #include "reading/text_file.h"
 #include "state/news_config.h"
 #include "state/news_item.h"
@@ -12,7 +13,6 @@
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"
 #include "terminal/prompts.h"
-#include "terminal/text.h"
 
 namespace {
 

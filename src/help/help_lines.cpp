@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/text.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 void ShowHelpLines(std::span<const HelpLine> lines) {
   for (const HelpLine& line : lines) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/ascii.h"
-#include "terminal/text.h"
+#include "platform/text.h"
 
 namespace {
 

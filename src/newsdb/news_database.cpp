@@ -12,12 +12,12 @@
 #include "platform/cp437.h"
 #include "platform/ending.h"
 #include "platform/file_io.h"
+#include "platform/text.h"
 #include "state/news_item.h"
 #include "state/record_io.h"
 #include "state/run_state.h"
 #include "state/switches.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 NewsDatabaseRecord NewsDatabase;
 

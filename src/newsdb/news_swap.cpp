@@ -14,9 +14,9 @@
 #include "platform/ending.h"
 #include "platform/file_io.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "state/run_state.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "platform/ending.h"
 #include "platform/file_io.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "state/news_item.h"
 #include "state/record_io.h"
 #include "state/run_state.h"
 #include "terminal/banners.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "reading/text_file.h"
 #include "state/news_config.h"
 #include "state/run_state.h"
@@ -15,7 +16,6 @@
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"
 #include "terminal/prompts.h"
-#include "terminal/text.h"
 
 std::string ExpandTemplate(std::string_view command_template, std::string_view file_name) {
   // One pass from left to right: every code of the template is replaced, and a

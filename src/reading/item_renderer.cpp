@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/outside_files.h"
 #include "platform/run_log.h"
+#include "platform/text.h"
 #include "reading/download.h"
 #include "reading/placeholders.h"
 #include "reading/text_file.h"
@@ -26,7 +27,6 @@
 #include "terminal/percent_codes.h"
 #include "terminal/pipe_output.h"
 #include "terminal/prompts.h"
-#include "terminal/text.h"
 
 ItemRendererRecord ItemRenderer;
 

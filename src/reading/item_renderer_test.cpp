@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/text.h"
 #include "support/reading_test_fixture.h"
-#include "terminal/text.h"
 
 namespace {
 

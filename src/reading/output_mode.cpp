@@ -8,6 +8,7 @@
 #include "platform/ending.h"
 #include "platform/file_io.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "reading/item_renderer.h"
 #include "reading/own_files.h"
 #include "reading/read_mode.h"
@@ -16,7 +17,6 @@
 #include "state/switches.h"
 #include "terminal/doorkit/door_state.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "newsdb/day_number.h"
+#include "platform/text.h"
 #include "state/board_records.h"
 #include "state/news_item.h"
 #include "state/open_files.h"
 #include "terminal/doorkit/door_state.h"
-#include "terminal/text.h"
 
 namespace {
 

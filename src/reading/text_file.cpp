@@ -3,11 +3,11 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "state/run_state.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"
 #include "terminal/prompts.h"
-#include "terminal/text.h"
 
 std::string StartFolderFile(const std::string& file_name) {
   if (StartFolder.empty()) return file_name;

@@ -8,6 +8,7 @@
 #include "platform/ending.h"
 #include "platform/files.h"
 #include "platform/run_log.h"
+#include "platform/text.h"
 #include "startup/board_files.h"
 #include "startup/console_choice.h"
 #include "startup/mode_table.h"
@@ -17,7 +18,6 @@
 #include "terminal/banners.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
+#include "platform/text.h"
 #include "state/run_state.h"
 #include "terminal/banners.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"
 #include "terminal/prompts.h"
-#include "terminal/text.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "platform/caller_line.h"
 #include "platform/console.h"
 #include "platform/run_log.h"
+#include "platform/text.h"
 #include "reading/item_renderer.h"
 #include "startup/board_files.h"
 #include "startup/connection_setup.h"
@@ -25,7 +26,6 @@
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/percent_codes.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 namespace {
 

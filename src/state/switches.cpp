@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "platform/ascii.h"
+#include "platform/text.h"
 #include "state/run_state.h"
 
 namespace {
@@ -10,12 +11,6 @@ namespace {
 constexpr std::size_t kMaxText = 255;
 
 // Mode words and switch letters are compared in upper case; only a..z change.
-
-std::string UpperText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Upper(c);
-  return out;
-}
 
 bool IsSwitchWithLetter(const std::string& argument, char letter) {
   if (argument.size() < 2) return false;
@@ -43,7 +38,7 @@ std::string SwitchValue(std::string_view letter) {
   // The argument is a 255-character text; its first three characters go whatever they are.
   const std::string_view text = std::string_view(argument).substr(0, kMaxText);
   if (text.size() <= 3) return {};
-  return UpperText(text.substr(3));
+  return UpperCase(text.substr(3));
 }
 
 std::string QuotedSwitchValue(std::string_view letter) {

@@ -5,9 +5,9 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 #include "support/kit_fixture.h"
-#include "terminal/text.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "terminal/percent_codes.h"
 
+#include "platform/text.h"
 #include "state/board_records.h"
 #include "state/news_config.h"
 #include "state/reader_progress.h"
 #include "state/run_state.h"
 #include "terminal/doorkit/door_state.h"
-#include "terminal/text.h"
 
 namespace {
 

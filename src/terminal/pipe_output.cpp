@@ -5,11 +5,11 @@
 
 #include "platform/caller_line.h"
 #include "platform/console.h"
+#include "platform/text.h"
 #include "state/board_records.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_scan.h"
 #include "terminal/prompts.h"
-#include "terminal/text.h"
 
 namespace {
 

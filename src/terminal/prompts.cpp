@@ -5,10 +5,10 @@
 #include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/text.h"
 #include "state/board_records.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "platform/console.h"
 #include "platform/ending.h"
 #include "platform/run_log.h"
+#include "platform/text.h"
 #include "terminal/banners.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/doorkit/kit_internal.h"
-#include "terminal/text.h"
 
 namespace {
 constexpr std::size_t kNameLength = 35;

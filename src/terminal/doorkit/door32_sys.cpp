@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/caller_line.h"
+#include "platform/text.h"
 #include "state/board_records.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/doorkit/drop_fields.h"
 #include "terminal/doorkit/kit_internal.h"
-#include "terminal/text.h"
 
 namespace {
 

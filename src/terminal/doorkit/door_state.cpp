@@ -1,7 +1,7 @@
 #include "terminal/doorkit/door_state.h"
 
 #include "platform/system_info.h"
-#include "terminal/text.h"
+#include "platform/text.h"
 
 DoorStateRecord DoorState;
 

@@ -11,11 +11,11 @@
 
 #include "platform/ending.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "state/board_records.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/doorkit/drop_fields.h"
 #include "terminal/doorkit/kit_internal.h"
-#include "terminal/text.h"
 
 namespace {
 

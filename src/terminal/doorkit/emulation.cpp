@@ -1,6 +1,6 @@
 #include "terminal/doorkit/emulation.h"
 
-#include "terminal/text.h"
+#include "platform/text.h"
 
 namespace {
 

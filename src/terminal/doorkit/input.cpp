@@ -13,9 +13,9 @@
 #include "platform/console.h"
 #include "platform/ending.h"
 #include "platform/run_log.h"
+#include "platform/text.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/doorkit/kit_internal.h"
-#include "terminal/text.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/doorkit/emulation.h"
 #include "terminal/doorkit/kit_internal.h"
-#include "terminal/text.h"
 
 namespace {
 
