@@ -31,7 +31,12 @@ bellcast="$build/bellcast"
 board="${1:-$(mktemp -d /tmp/bellcast-demo-XXXXXX)}"
 mkdir -p "$board"
 echo "== Sample board in $board"
-"$build/bellcast-mkboard" "$board" >/dev/null
+# The sample board never replaces a file that is there: a folder given to the
+# demo that already holds a board stops it here, with the files named.
+if ! "$build/bellcast-mkboard" "$board" >/dev/null; then
+  echo "== $board holds board files already: give the demo a new or empty folder" >&2
+  exit 1
+fi
 cd "$board"
 
 # News items as a sysop would write them: pipe colour codes (|00 to |23) and

@@ -23,9 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Writes the sample board, over the one a case before may have left (--force).
 void MakeBoard(const fs::path& folder) {
   const std::string command =
-      std::string(BELLCAST_MKBOARD) + " '" + folder.string() + "' >/dev/null";
+      std::string(BELLCAST_MKBOARD) + " --force '" + folder.string() + "' >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 

@@ -35,6 +35,14 @@ printf '%s\n' "$help" | LC_ALL=C grep -q '[^ -~]' && fail "--help without a loca
 # The installed programs make and read a sample board.
 board=$work/board
 "$prefix/bin/bellcast-mkboard" "$board" >/dev/null || fail "bellcast-mkboard failed"
+# A second run over the same folder overwrites nothing unless forced.
+users_before=$(md5sum <"$board/USERS.DAT")
+if "$prefix/bin/bellcast-mkboard" "$board" >/dev/null 2>"$work/mkboard.err"; then
+  fail "bellcast-mkboard wrote over an existing board"
+fi
+grep -q "$board/USERS.DAT exists" "$work/mkboard.err" || fail "the refusal names no file: $(cat "$work/mkboard.err")"
+[ "$(md5sum <"$board/USERS.DAT")" = "$users_before" ] || fail "USERS.DAT changed"
+"$prefix/bin/bellcast-mkboard" --force "$board" >/dev/null || fail "bellcast-mkboard --force failed"
 cd "$board"
 printf 'Installed and running.\r\n' >item.txt
 BELLCAST_DELAY_SCALE=0 "$prefix/bin/bellcast" ADD item.txt '/T:"Installed"' </dev/null >add.out 2>add.err || fail "ADD failed: $(cat add.err)"
