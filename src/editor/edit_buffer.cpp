@@ -1,7 +1,10 @@
 #include "editor/edit_buffer.h"
 
+#include "access/acs.h"
+#include "platform/clock.h"
 #include "platform/text.h"
 #include "state/news_config.h"
+#include "state/news_item.h"
 
 EditBufferRecord EditBuffer;
 PendingItemRecord PendingItem;
@@ -32,4 +35,21 @@ void AppendToSlot(int slot, std::string_view text) {
   std::string& line = EditBuffer.Lines[static_cast<std::size_t>(slot)];
   line.append(text);
   if (line.size() > kEditorLineMax) line.resize(kEditorLineMax);
+}
+
+void StampNewsDate() {
+  NewsItem.PostDate = plat::TodayMmDdYy();
+  NewsItem.PostTime = plat::NowHhMm();
+}
+
+void FillNewsItem() {
+  NewsItem.Title = CutTo(PendingItem.Title, 60);
+  NewsItem.Author = CutTo(PendingItem.Author, 36);
+  NewsItem.ReadAcs = CutTo(PendingItem.ReadAcs, 30);
+  NewsItem.PauseSeconds = PendingItem.PauseSeconds;
+  NewsItem.Abortable = PendingItem.Abortable == 1;
+  NewsItem.EveryTime = PendingItem.EveryTime == 1;
+  NewsItem.Deleted = false;
+  NewsItem.SpecialAccess = EvaluateAcs(NewsConfig.SpecialAcs);
+  NewsItem.DeletionDays = PendingItem.DeletionDays;
 }

@@ -60,3 +60,8 @@ void StartEditBuffer();
 std::vector<std::string> MessageLines();
 // Appends text to a slot, cut at 255 characters.
 void AppendToSlot(int slot, std::string_view text);
+// NewsItem.PostDate := today as "mm/dd/yy", NewsItem.PostTime := now as "hh:mm".
+void StampNewsDate();
+// NewsItem's option fields from PendingItem; SpecialAccess from the poster's
+// access now; Deleted cleared. The line fields are left alone.
+void FillNewsItem();

@@ -1,15 +1,13 @@
 #include "editor/save_item.h"
 
-#include "access/acs.h"
 #include "editor/edit_buffer.h"
-#include "editor/item_rewrite.h"
 #include "editor/option_prompts.h"
+#include "editor/save_existing_item.h"
 #include "newsdb/close_and_exit.h"
 #include "newsdb/news_database.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
-#include "state/news_config.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
 #include "terminal/doorkit/doorkit.h"
@@ -45,23 +43,6 @@ void SaveNewItem() {
 }
 
 }  // namespace
-
-void StampNewsDate() {
-  NewsItem.PostDate = plat::TodayMmDdYy();
-  NewsItem.PostTime = plat::NowHhMm();
-}
-
-void FillNewsItem() {
-  NewsItem.Title = CutTo(PendingItem.Title, 60);
-  NewsItem.Author = CutTo(PendingItem.Author, 36);
-  NewsItem.ReadAcs = CutTo(PendingItem.ReadAcs, 30);
-  NewsItem.PauseSeconds = PendingItem.PauseSeconds;
-  NewsItem.Abortable = PendingItem.Abortable == 1;
-  NewsItem.EveryTime = PendingItem.EveryTime == 1;
-  NewsItem.Deleted = false;
-  NewsItem.SpecialAccess = EvaluateAcs(NewsConfig.SpecialAcs);
-  NewsItem.DeletionDays = PendingItem.DeletionDays;
-}
 
 void SaveCommand() {
   ShowCaller("", 1);

@@ -5,8 +5,3 @@
 
 // Command S.
 void SaveCommand();
-// NewsItem.PostDate := today as "mm/dd/yy", NewsItem.PostTime := now as "hh:mm".
-void StampNewsDate();
-// NewsItem's option fields from PendingItem; SpecialAccess from the poster's
-// access now; Deleted cleared. The line fields are left alone.
-void FillNewsItem();

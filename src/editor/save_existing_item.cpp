@@ -1,8 +1,7 @@
-#include "editor/item_rewrite.h"
+#include "editor/save_existing_item.h"
 
 #include "editor/edit_buffer.h"
 #include "editor/option_prompts.h"
-#include "editor/save_item.h"
 #include "newsdb/item_rewrite.h"
 #include "newsdb/news_database.h"
 #include "platform/clock.h"
