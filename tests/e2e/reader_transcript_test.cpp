@@ -66,9 +66,10 @@ TEST_P(ReaderTranscriptTest, TheCallerGetsTheKeptBytes) {
   const Reader& reader = GetParam();
   e2e::TempBoard board;
   ASSERT_TRUE(board.HasSample()) << board.SampleError();
-  // 14 items of 12 lines (line n of item k is line 12 k + n), every fifth deleted.
+  // 14 items of 12 lines (line n of item k is line 12 k + n), every fifth deleted,
+  // written over the sample board on purpose (--force).
   const std::string command =
-      e2e::MkboardPath() + " " + board.Path() + " --news 14 12 5 >/dev/null 2>&1";
+      e2e::MkboardPath() + " --force " + board.Path() + " --news 14 12 5 >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::string long_line =
       "|14A line longer than the screen: " + std::string(150, 'x') + "|12 and its end";
