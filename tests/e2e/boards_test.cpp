@@ -411,8 +411,8 @@ TEST_F(BoardsTest, DropFilesAsBoardsWriteThem) {
 
 // /U: a caller with a plain UTF-8 terminal gets strictly valid UTF-8 (the
 // banner's rules as U+2500), and what they type in UTF-8 reaches the program as
-// CP437: "é" is one key, 0x82, which the item-number prompt does not take (it
-// takes printable ASCII only), so "é2" selects item 2 with only the 2 echoed.
+// CP437: "é" is one key, 0x82, echoed as "é" and taken back whole by one
+// backspace, so "é", backspace, "2" selects item 2.
 TEST_F(BoardsTest, Utf8CallerWithSlashU) {
   board_.WriteDoorSys(Joe());
   RunOptions o = Caller({"VIEW", "/U"});
@@ -423,8 +423,14 @@ TEST_F(BoardsTest, Utf8CallerWithSlashU) {
   EXPECT_NE(run.Output().find("\xE2\x94\x80\xE2\x94\x80"), std::string::npos) << run.Transcript();
   run.Send(" ");
   ASSERT_TRUE(run.WaitForText("Select news item?"));
-  run.Send("é2");
+  run.Send("é");
+  ASSERT_TRUE(run.WaitForText("[Q,1-2]: é"));
+  run.Send("\b2");
   ASSERT_TRUE(run.WaitForText("[Q,1-2]: 2"));
+  int column = 0, row = 0;
+  ASSERT_TRUE(run.Term().Find("[Q,1-2]: 2", &column, &row));
+  EXPECT_EQ(run.Term().Row(row).substr(run.Term().Row(row).find("[Q,1-2]")), "[Q,1-2]: 2")
+      << run.Transcript();
   run.Send("\r");
   ASSERT_TRUE(run.WaitForText("[view]"));
   EXPECT_TRUE(run.Term().Contains("Hello Joe Caller (Joe Caller), this is new."))
