@@ -23,8 +23,9 @@ namespace {
 }  // namespace
 
 void DispatchHelp() {
-  // ADD without a file name shows its help screen too.
-  if (ModeWord == "ADD" && ModeArgument.empty()) ShowTopic(ModeRowFor("ADD"));
+  // ADD without a file name and PUBLISH without a folder show their help screens too.
+  for (const char* word : {"ADD", "PUBLISH"})
+    if (ModeWord == word && ModeArgument.empty()) ShowTopic(ModeRowFor(word));
   if (ModeWord != "HELP") return;
   if (ModeArgument.empty()) {
     ShowSyntaxScreen();

@@ -4,6 +4,7 @@
 #include "platform/console_state.h"
 #include "platform/cp437.h"
 #include "platform/outside_files.h"
+#include "publish/publish_help.h"
 
 #ifndef BELLCAST_VERSION
 #define BELLCAST_VERSION "1.21"
@@ -26,7 +27,9 @@ bool ShowInfoOption(const std::vector<std::string>& arguments) {
     return true;
   }
   if (arguments[0] == "--help") {
-    plat::WriteAll(kStdout, cp437::ToPlain(SyntaxScreenText(), plat::LocaleIsUtf8()));
+    // The syntax screen as the other modes show it, then the lines about PUBLISH.
+    plat::WriteAll(kStdout,
+                   cp437::ToPlain(SyntaxScreenText() + PublishHelpText(), plat::LocaleIsUtf8()));
     return true;
   }
   return false;

@@ -7,6 +7,8 @@
 #include "help/help_screens.h"
 #include "newsdb/pack.h"
 #include "platform/run_log.h"
+#include "publish/publish_help.h"
+#include "publish/publish_mode.h"
 #include "reading/output_mode.h"
 #include "reading/read_mode.h"
 #include "reading/view_mode.h"
@@ -76,6 +78,14 @@ constexpr ModeRow kModes[] = {
      .HelpScreen = ShowOutputHelp,
      .Before = PrepareOutputMode,
      .Run = OutputMode},
+    {.Word = "PUBLISH",
+     .NeedsArgument = true,
+     .OpensNewsFiles = false,
+     .QuickPackAllowed = false,
+     .DrawsStatusLine = false,
+     .LocalOnly = true,
+     .HelpScreen = ShowPublishHelp,
+     .Run = PublishMode},
 };
 
 // What a mode word without a row of its own gets.

@@ -47,6 +47,14 @@ const char kSyntaxUtf8[] =
     "  If you require assistance, please type BELLCAST HELP [mode].\n"
     "──────────────────────────────────────────────────────────────────────────────\n";
 
+// --help adds PUBLISH after the syntax screen, which stays as the other modes show it.
+const char kPublishUtf8[] =
+    "\n"
+    "  PUBLISH <folder> [/L:base] [/S:level] [/B:url]\n"
+    "      Writes the news an anonymous reader may read into an existing folder\n"
+    "      as a web page (index.html) and an Atom feed (news.atom).\n"
+    "      See bellcast(1) or BELLCAST HELP PUBLISH.\n";
+
 TEST(InfoOptions, VersionAndHelpWorkInAnEmptyFolder) {
   struct Case {
     std::vector<std::string> args;
@@ -56,7 +64,7 @@ TEST(InfoOptions, VersionAndHelpWorkInAnEmptyFolder) {
       {{"--version"},
        true,
        "bellcast (Bellcast for Linux) 1.21\nA system-news door for bulletin board systems.\n"},
-      {{"--help"}, true, kSyntaxUtf8},
+      {{"--help"}, true, std::string(kSyntaxUtf8) + kPublishUtf8},
       {{"--help", "READ"}, false, ""},  // ASCII: checked below
   };
   for (const Case& c : cases) {
