@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/local_time.h"
 #include "platform/run_log.h"
+#include "platform/text.h"
 #include "publish/published_items.h"
 #include "publish/web_files.h"
 #include "publish/web_pages.h"
@@ -30,7 +31,6 @@
 #include "state/switches.h"
 #include "terminal/doorkit/door_state.h"
 #include "terminal/pipe_output.h"
-#include "terminal/text.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "access/acs.h"
 #include "newsdb/day_number.h"
 #include "platform/local_time.h"
+#include "platform/text.h"
 #include "state/board_records.h"
 #include "terminal/doorkit/door_state.h"
-#include "terminal/text.h"
 
 namespace {
 

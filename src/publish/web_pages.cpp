@@ -1,7 +1,7 @@
 #include "publish/web_pages.h"
 
+#include "platform/text.h"
 #include "publish/web_text.h"
-#include "terminal/text.h"
 
 namespace {
 

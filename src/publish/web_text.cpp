@@ -4,8 +4,8 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/text.h"
 #include "terminal/pipe_scan.h"
-#include "terminal/text.h"
 
 namespace {
 
