@@ -8,7 +8,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(platform state terminal newsdb access config childexec reading editor autopost help publish startup)
+layers=(platform state terminal newsdb session access config childexec reading editor autopost help publish startup)
 
 # System headers that reach files, descriptors, processes, terminals or signals.
 io_headers='^(unistd\.h|fcntl\.h|sys/.*|poll\.h|termios\.h|dirent\.h|pty\.h|spawn\.h|signal\.h|csignal|stdio\.h|cstdio|fstream|filesystem|glob\.h|utime\.h|utmp\.h)$'

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "newsdb/close_and_exit.h"
 #include "newsdb/news_database.h"
 #include "newsdb/text_lines.h"
 #include "platform/clock.h"
@@ -12,6 +11,8 @@
 #include "platform/outside_files.h"
 #include "platform/run_log.h"
 #include "platform/text.h"
+#include "session/close_and_exit.h"
+#include "session/news_notices.h"
 #include "state/news_config.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
@@ -116,8 +117,10 @@ void AddModeAt(std::string_view date_mmddyy, std::string_view time_hhmm) {
     CloseAndExitWith(kExitNothingPosted);
   }
   FillItem(date_mmddyy, time_hhmm);
-  const bool posted = AppendNewsItem(lines);
+  const AppendOutcome appended = AppendNewsItem(lines);
+  const bool posted = appended == AppendOutcome::Appended;
   if (posted) ShowStatusScreen(lines_in_file);
+  ShowAppendRefused(appended);
   CloseNewsDatabase();
   if (!posted) plat::NoteEndingReason("nothing posted: the news database refused the item");
   CloseAndExitWith(posted ? 0 : kExitNothingPosted);

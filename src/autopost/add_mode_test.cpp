@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "newsdb/close_and_exit.h"
 #include "platform/ending.h"
+#include "session/close_and_exit.h"
 #include "state/news_config.h"
 #include "support/news_test_folder.h"
 

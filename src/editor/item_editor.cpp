@@ -7,7 +7,6 @@
 #include "editor/edit_buffer.h"
 #include "editor/line_editor.h"
 #include "editor/option_prompts.h"
-#include "newsdb/close_and_exit.h"
 #include "newsdb/news_database.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
@@ -16,6 +15,8 @@
 #include "platform/text.h"
 #include "reading/item_renderer.h"
 #include "reading/text_file.h"
+#include "session/close_and_exit.h"
+#include "session/news_notices.h"
 #include "state/news_config.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
@@ -90,7 +91,7 @@ bool WriteBackCurrentItem() {
   ShowCaller("", 2);
   ShowCaller("|09■ |11The news database was changed by another node; the item is read again."_cp,
              1);
-  OpenNewsDatabase();
+  OpenNewsDatabaseForMode();
   const int32_t count = CountNewsItems();
   if (count == 0 || !ReadNewsItem(position < count ? position : count - 1)) {
     KitClearScreen();

@@ -2,11 +2,11 @@
 
 #include "access/acs.h"
 #include "editor/edit_buffer.h"
-#include "newsdb/close_and_exit.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
 #include "reading/text_file.h"
+#include "session/close_and_exit.h"
 #include "state/news_config.h"
 #include "state/news_item.h"
 #include "state/run_state.h"

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
+#include "session/news_notices.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
 #include "terminal/doorkit/doorkit.h"
@@ -40,6 +41,7 @@ void SaveExistingItem() {
       ReadNewsItem(NewsDatabase.Position - 1);
       return;
     case ItemRewrite::Full:
+      ShowDatabaseFull();
       NewsItem = before;
       return;
   }

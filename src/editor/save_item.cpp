@@ -3,11 +3,12 @@
 #include "editor/edit_buffer.h"
 #include "editor/option_prompts.h"
 #include "editor/save_existing_item.h"
-#include "newsdb/close_and_exit.h"
 #include "newsdb/news_database.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
+#include "session/close_and_exit.h"
+#include "session/news_notices.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
 #include "terminal/doorkit/doorkit.h"
@@ -22,7 +23,11 @@ void SaveNewItem() {
   StampNewsDate();
   FillNewsItem();
   ShowCaller("", 2);
-  if (!AppendNewsItem(MessageLines())) return;  // the database is full: back to typing
+  const AppendOutcome appended = AppendNewsItem(MessageLines());
+  if (appended != AppendOutcome::Appended) {  // damaged or full: back to typing
+    ShowAppendRefused(appended);
+    return;
+  }
   ShowCaller("|CL|08■ |07News item added.  |07Closing database."_cp, 1);
   KitClearToEndOfLine();
   ShowCaller("", 1);

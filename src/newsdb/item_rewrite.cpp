@@ -8,12 +8,10 @@
 #include "newsdb/news_files.h"
 #include "newsdb/news_lock.h"
 #include "newsdb/news_swap.h"
-#include "platform/cp437.h"
 #include "platform/ending.h"
 #include "state/news_item.h"
 #include "state/record_io.h"
 #include "state/run_state.h"
-#include "terminal/pipe_output.h"
 
 namespace {
 
@@ -176,10 +174,7 @@ ItemRewrite RewriteLoadedItem(const std::vector<std::string>& lines) {
     return ItemRewrite::Changed;
   const std::vector<std::string> text = CutLines(lines);
   const IndexSurvey survey = SurveyIndex(index, count, position, static_cast<int32_t>(text.size()));
-  if (!survey.Fits) {
-    ShowDatabaseFull();
-    return ItemRewrite::Full;
-  }
+  if (!survey.Fits) return ItemRewrite::Full;
 
   NewsRebuildRecord rebuild;
   NewsItemRecord edited;
@@ -205,8 +200,4 @@ ItemRewrite RewriteLoadedItem(const std::vector<std::string>& lines) {
   NewsDatabase.Position = position + 1;
   NewsDatabase.LoadedPosition = -1;
   return ItemRewrite::Stored;
-}
-
-void ShowItemChangedElsewhere() {
-  ShowCaller("|09■ |11This item was changed or moved by another node.  Nothing was saved."_cp, 1);
 }

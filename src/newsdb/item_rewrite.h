@@ -33,6 +33,3 @@ enum class ItemRewrite {
 // difference. On Stored the files are open again (the new generation) and
 // NewsDatabase.Position is the loaded position + 1.
 ItemRewrite RewriteLoadedItem(const std::vector<std::string>& lines);
-
-// The one-line notice of a refused save (Changed), to the caller.
-void ShowItemChangedElsewhere();

@@ -328,7 +328,6 @@ TEST(ItemRewrite, ASaveThatWouldPutAnItemBeyondLine65535IsRefused) {
       ASSERT_EQ(EditItem(0, std::vector<std::string>(new_lines, "n")), ItemRewrite::Full);
       EXPECT_EQ(ReadBytes("BELLCAST.IDX"), index);
       EXPECT_EQ(ReadBytes("BELLCAST.DAT"), text);
-      EXPECT_NE(ConsoleText().find("The news database is full"), std::string::npos);
     }
   }
 }
@@ -453,7 +452,7 @@ TEST(ItemRewriteSafety, EditsBetweenConcurrentAppendsAndPacksLoseNothing) {
       OpenNewsDatabase();
       for (int i = 0; i < 25; ++i) {
         NewsItem = Item("P" + std::to_string(c) + "-" + std::to_string(i));
-        if (!AppendNewsItem(TaggedLines(NewsItem.Title))) _exit(3);
+        if (AppendNewsItem(TaggedLines(NewsItem.Title)) != AppendOutcome::Appended) _exit(3);
       }
     }));
   }

@@ -5,20 +5,11 @@
 #include "newsdb/news_files.h"
 #include "newsdb/news_lock.h"
 #include "newsdb/news_swap.h"
-#include "platform/cp437.h"
 #include "platform/ending.h"
 #include "platform/file_io.h"
 #include "state/news_item.h"
 #include "state/record_io.h"
 #include "state/run_state.h"
-#include "terminal/pipe_output.h"
-
-void ShowDatabaseFull() {
-  ShowCaller(
-      "|09■ |11The news database is full: no item can start beyond line 65535.  Nothing was "
-      "saved; pack the database first."_cp,
-      1);
-}
 
 namespace {
 
@@ -44,7 +35,7 @@ std::vector<std::string> CutLines(const std::vector<std::string>& lines, std::si
 
 }  // namespace
 
-bool AppendNewsItem(const std::vector<std::string>& lines) {
+AppendOutcome AppendNewsItem(const std::vector<std::string>& lines) {
   NewsLockHold exclusive(true);
   FinishPendingSwap();
   RemoveScratchLeftovers();
@@ -58,14 +49,12 @@ bool AppendNewsItem(const std::vector<std::string>& lines) {
   const NewsSoundness check = CheckNewsDatabase(NewsDatabase.IndexFd, fd);
   if (!check.Sound) {
     CloseFd(fd);
-    ShowDatabaseDamaged();
-    return false;
+    return AppendOutcome::Damaged;
   }
   const int32_t first = check.End;
   if (first > kLastFirstLine) {
     CloseFd(fd);
-    ShowDatabaseFull();
-    return false;
+    return AppendOutcome::Full;
   }
   // Lines past the end of the last run that no record claims can only be the
   // text of an interrupted append: they are cut off.
@@ -96,5 +85,5 @@ bool AppendNewsItem(const std::vector<std::string>& lines) {
     FatalIoError(errno, IndexFileName);
   SyncFile(NewsDatabase.IndexFd, IndexFileName);
   NewsDatabase.Position = count + 1;
-  return true;
+  return AppendOutcome::Appended;
 }

@@ -5,12 +5,10 @@
 
 #include "newsdb/news_database.h"
 #include "newsdb/news_files.h"
-#include "platform/cp437.h"
 #include "platform/ending.h"
 #include "state/news_item.h"
 #include "state/record_io.h"
 #include "state/run_state.h"
-#include "terminal/pipe_output.h"
 
 namespace {
 
@@ -48,10 +46,4 @@ NewsSoundness CheckNewsDatabase(int index_fd, int text_fd) {
   result.EndOffset = TextLineOffset(reader);
   result.Sound = true;
   return result;
-}
-
-void ShowDatabaseDamaged() {
-  ShowCaller(
-      "|09■ |11Nothing saved: the news index does not match the text file; PACK rebuilds it."_cp,
-      1);
 }

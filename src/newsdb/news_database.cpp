@@ -7,9 +7,6 @@
 #include "newsdb/news_files.h"
 #include "newsdb/news_lock.h"
 #include "newsdb/news_swap.h"
-#include "platform/caller_line.h"
-#include "platform/clock.h"
-#include "platform/cp437.h"
 #include "platform/ending.h"
 #include "platform/file_io.h"
 #include "platform/text.h"
@@ -17,7 +14,6 @@
 #include "state/record_io.h"
 #include "state/run_state.h"
 #include "state/switches.h"
-#include "terminal/pipe_output.h"
 
 NewsDatabaseRecord NewsDatabase;
 
@@ -30,25 +26,25 @@ int CreateEmpty(const std::string& path, bool for_update) {
 }
 
 // The index and text file were missing: both are created empty (the index is
-// the database; text lines without it belong to no item).
-void CreateBothEmpty() {
+// the database; text lines without it belong to no item). False when they
+// could not be made.
+bool CreateBothEmpty() {
   int index = CreateEmpty(IndexPath(), true);
   int text = index < 0 ? -1 : CreateEmpty(TextPath(), false);
   if (index < 0 || text < 0) {
     if (index >= 0) plat::CloseFile(index);
-    ShowLocal("|08> |15" + ProperCase(TextFileName) + "|07 is bad or invalid.  Please try again.",
-              1);
-    EndProgram(0);
+    return false;
   }
   plat::CloseFile(text);
   NewsDatabase.IndexFd = index;
+  return true;
 }
 
 // The text file was missing: it is created empty and the index emptied too.
 // An index that holds records is first renamed aside (<index name>.OLD, or
 // .OLD.2 to .OLD.99 when that is taken) and a new empty index made, so that a
 // misplaced text file costs nothing: put it back and rename the index back.
-void CreateMissingText() {
+NewsOpening CreateMissingText() {
   bool failed = false;
   std::string aside;
   if (plat::SizeOf(NewsDatabase.IndexFd) > 0) {
@@ -69,24 +65,10 @@ void CreateMissingText() {
   int text = CreateEmpty(TextPath(), false);
   failed = failed || text < 0;
   if (text >= 0) plat::CloseFile(text);
-  ShowLocal(
-      "|08> |15" + ProperCase("Bellcast") + ".dat |07data file missing.  Attempting to create ...",
-      1);
-  if (!aside.empty()) {
-    const std::string kept = "The old index was kept as " + aside + ".";
-    ShowLocal("|08> |07" + kept, 1);
-    // The database is opened before a caller's line is taken over, so the
-    // notice above is the sysop's only in a local session; the line on stderr
-    // reaches the sysop of a caller's run as well (it is left out where stderr
-    // is the caller's line or the sysop's own terminal).
-    plat::StartupNote("Bellcast: " + TextFileName + " missing; " + kept);
-  }
-  plat::Delay(1000);
-  if (failed) {
-    ShowLocal(
-        "|08> |07Error accessing file:  Perhaps you used a file extension.  Please try again.", 1);
-    EndProgram(0);
-  }
+  NewsOpening opening;
+  opening.Outcome = failed ? NewsOpened::TextNotCreated : NewsOpened::TextCreated;
+  opening.IndexKeptAs = aside;
+  return opening;
 }
 
 int32_t RecordsOf(int fd, const std::string& file_name) {
@@ -104,7 +86,8 @@ void SettleNewsFileNames() {
   TextFileName = CutTo(UpperCase((base.empty() ? std::string("Bellcast") : base) + ".DAT"), 255);
 }
 
-void OpenNewsDatabase() {
+NewsOpening OpenNewsDatabase() {
+  NewsOpening opening;
   CloseNewsDatabase();
   NewsLockHold shared(false);
   if (SwapPending()) {
@@ -118,7 +101,10 @@ void OpenNewsDatabase() {
     // Another run may have created it while the lock was being upgraded.
     NewsDatabase.IndexFd = OpenFile(IndexPath(), plat::OpenMode::ReadWrite);
     if (NewsDatabase.IndexFd < 0 && errno != ENOENT) FatalIoError(errno, IndexFileName);
-    if (NewsDatabase.IndexFd < 0) CreateBothEmpty();
+    if (NewsDatabase.IndexFd < 0 && !CreateBothEmpty()) {
+      opening.Outcome = NewsOpened::NotCreated;
+      return opening;
+    }
   }
   NewsDatabase.TextFd = OpenFile(TextPath(), plat::OpenMode::Read);
   if (NewsDatabase.TextFd < 0) {
@@ -127,13 +113,15 @@ void OpenNewsDatabase() {
     NewsDatabase.TextFd = OpenFile(TextPath(), plat::OpenMode::Read);
     if (NewsDatabase.TextFd < 0 && errno != ENOENT) FatalIoError(errno, TextFileName);
     if (NewsDatabase.TextFd < 0) {
-      CreateMissingText();
+      opening = CreateMissingText();
+      if (opening.Outcome == NewsOpened::TextNotCreated) return opening;
       NewsDatabase.TextFd = OpenFile(TextPath(), plat::OpenMode::Read);
       if (NewsDatabase.TextFd < 0) FatalIoError(errno, TextFileName);
     }
   }
   NewsDatabase.Position = 0;
   StartNewsTextPass();
+  return opening;
 }
 
 void CloseNewsIndex() { CloseFd(NewsDatabase.IndexFd); }

@@ -63,12 +63,24 @@ extern NewsDatabaseRecord NewsDatabase;
 // without /L, both upper case.
 void SettleNewsFileNames();
 
+// What opening the database found and made (the screen of the mode shows it:
+// ShowNewsOpening in session/news_notices.h).
+enum class NewsOpened {
+  Opened,          // both files were there, or both were missing and made empty
+  TextCreated,     // the text file was missing: made empty, the index emptied
+  NotCreated,      // both were missing and could not be made: nothing is open
+  TextNotCreated,  // the text file was missing and could not be made (or the index
+                   // not emptied): the text file is not open
+};
+struct NewsOpening {
+  NewsOpened Outcome = NewsOpened::Opened;
+  std::string IndexKeptAs;  // TextCreated/TextNotCreated: where the old index was set aside
+};
 // Opens the index (read/write) and the text file (read) for the mode, creating
 // them as start-up does: a missing index creates both empty; a missing text
-// file creates it empty and empties the index, with its notice. The failures
-// with their own notices end the run with exit code 0; any other open failure
-// ends it through FatalIoError.
-void OpenNewsDatabase();
+// file creates it empty and empties the index. Any open failure but those two
+// ends the run through FatalIoError.
+NewsOpening OpenNewsDatabase();
 void CloseNewsIndex();     // errors ignored; safe when not open
 void CloseNewsText();      // errors ignored; safe when not open
 void CloseNewsDatabase();  // both
@@ -103,18 +115,20 @@ int32_t NextFirstLine();
 // Appends NewsItem with `lines` (at most 200, each at most 255 characters):
 // under the lock, FirstLine becomes the end of the last run, LineCount and
 // StoredLines the number of lines; the lines go to the end of the text file and
-// the record to the end of the index. When FirstLine would lie beyond 65535
-// nothing is written, a notice is shown to the caller (ShowCaller) and the
-// result is false. On success NewsDatabase.Position is the new record count.
-bool AppendNewsItem(const std::vector<std::string>& lines);
+// the record to the end of the index. On a damaged database (CheckNewsDatabase)
+// or when FirstLine would lie beyond 65535 nothing is written. On Appended
+// NewsDatabase.Position is the new record count.
+enum class AppendOutcome {
+  Appended,
+  Damaged,  // the index does not match the text file: nothing written
+  Full,     // the item would start beyond line 65535: nothing written
+};
+AppendOutcome AppendNewsItem(const std::vector<std::string>& lines);
 
 // Writes NewsItem back at the position of the record last read (Position - 1).
 // False, with nothing written, when the database was rebuilt by another run
 // since it was opened (that position may now hold another item).
 bool RewriteNewsItem();
-
-// The notice that no item can start beyond line 65535 (to the caller).
-void ShowDatabaseFull();
 
 // What a writer finds when it checks the invariant it relies on.
 struct NewsSoundness {
@@ -126,8 +140,6 @@ struct NewsSoundness {
 // Checks the index (its whole records) against the text file (-1 when there is
 // none); reads both once, front to back.
 NewsSoundness CheckNewsDatabase(int index_fd, int text_fd);
-// The writers' refusal on a damaged database, to the caller.
-void ShowDatabaseDamaged();
 
 // Closes the files and puts NewsDatabase back to its start value.
 void ResetNewsDatabase();

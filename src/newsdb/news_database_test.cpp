@@ -4,6 +4,7 @@
 
 #include "newsdb/item_rewrite.h"
 #include "platform/ending.h"
+#include "session/news_notices.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
 #include "support/news_test_folder.h"
@@ -46,7 +47,10 @@ TEST(NewsDatabaseOpen, MissingTextFileEmptiesTheIndexWithItsNotice) {
   WriteDatabase({Item("one")}, {{"a", "b"}}, "NEWS2");
   const std::string old_index = ReadBytes("NEWS2.IDX");
   std::filesystem::remove("NEWS2.DAT");
-  OpenNewsDatabase();
+  const NewsOpening opening = OpenNewsDatabase();
+  EXPECT_EQ(opening.Outcome, NewsOpened::TextCreated);
+  EXPECT_EQ(opening.IndexKeptAs, "NEWS2.IDX.OLD");
+  ShowNewsOpening(opening);
   EXPECT_EQ(CountNewsItems(), 0);
   EXPECT_EQ(ReadBytes("NEWS2.IDX"), "");
   EXPECT_EQ(ReadBytes("NEWS2.DAT"), "");
@@ -59,7 +63,7 @@ TEST(NewsDatabaseOpen, MissingTextFileEmptiesTheIndexWithItsNotice) {
   WriteDatabase({Item("two")}, {{"c"}}, "NEWS2");
   const std::string second_index = ReadBytes("NEWS2.IDX");
   std::filesystem::remove("NEWS2.DAT");
-  OpenNewsDatabase();
+  OpenNewsDatabaseForMode();
   EXPECT_EQ(ReadBytes("NEWS2.IDX.OLD"), old_index);
   EXPECT_EQ(ReadBytes("NEWS2.IDX.OLD.2"), second_index);
   // The notice names Bellcast.dat whatever the base name.
@@ -72,7 +76,7 @@ TEST(NewsDatabaseOpen, AnIndexThatCannotBeCreatedEndsWithItsNotice) {
   TempFolder folder({"READ", "/L:nofolder\\news2"});
   int code = -1;
   try {
-    OpenNewsDatabase();
+    OpenNewsDatabaseForMode();
   } catch (const ProgramEnding& e) {
     code = e.ExitCode;
   }
@@ -129,7 +133,8 @@ TEST(NewsDatabase, AppendReadCountAndTheForwardPass) {
   const int sizes[] = {4, 5, 6};
   for (int i = 0; i < 3; ++i) {
     NewsItem = Item("item " + std::to_string(i + 1));
-    ASSERT_TRUE(AppendNewsItem(NumberedLines("I" + std::to_string(i + 1), sizes[i])));
+    ASSERT_EQ(AppendNewsItem(NumberedLines("I" + std::to_string(i + 1), sizes[i])),
+              AppendOutcome::Appended);
     EXPECT_EQ(NewsDatabase.Position, i + 1);
   }
   EXPECT_EQ(CountNewsItems(), 3);
@@ -181,9 +186,9 @@ TEST(NewsDatabase, TwoHundredLineItemAndTheNextOne) {
   TempFolder folder;
   OpenNewsDatabase();
   NewsItem = Item("long");
-  ASSERT_TRUE(AppendNewsItem(NumberedLines("L", 200)));
+  ASSERT_EQ(AppendNewsItem(NumberedLines("L", 200)), AppendOutcome::Appended);
   NewsItem = Item("next");
-  ASSERT_TRUE(AppendNewsItem({"x"}));
+  ASSERT_EQ(AppendNewsItem({"x"}), AppendOutcome::Appended);
   EXPECT_EQ(NewsItem.FirstLine, 200);
   EXPECT_TRUE(RunsAreContiguous());
 }
@@ -265,7 +270,7 @@ TEST(NewsDatabase, AppendRepairsWhatAnInterruptedAppendLeft) {
   WriteBytes("BELLCAST.IDX", ReadBytes("BELLCAST.IDX") + std::string(100, 'x'));
   OpenNewsDatabase();
   NewsItem = Item("b");
-  ASSERT_TRUE(AppendNewsItem({"b1"}));
+  ASSERT_EQ(AppendNewsItem({"b1"}), AppendOutcome::Appended);
   EXPECT_EQ(ReadLines(), (std::vector<std::string>{"a1", "a2", "b1"}));
   EXPECT_TRUE(RunsAreContiguous());
 }
@@ -279,12 +284,9 @@ TEST(NewsDatabase, AppendRefusesATextFileThatLacksLines) {
   const std::string index = ReadBytes("BELLCAST.IDX");
   OpenNewsDatabase();
   NewsItem = Item("b");
-  EXPECT_FALSE(AppendNewsItem({"b1"}));
+  EXPECT_EQ(AppendNewsItem({"b1"}), AppendOutcome::Damaged);
   EXPECT_EQ(ReadBytes("BELLCAST.DAT"), "a1\r\na2");
   EXPECT_EQ(ReadBytes("BELLCAST.IDX"), index);
-  EXPECT_NE(ConsoleText().find("the news index does not match the text file; PACK rebuilds it"),
-            std::string::npos)
-      << ConsoleText();
 }
 
 TEST(NewsDatabase, AnItemBeyondLine65535IsRefusedAndNothingWritten) {
@@ -315,7 +317,8 @@ TEST(NewsDatabase, AnItemBeyondLine65535IsRefusedAndNothingWritten) {
     WriteBytes("BELLCAST.DAT", text);
     OpenNewsDatabase();
     NewsItem = Item("new");
-    EXPECT_EQ(AppendNewsItem({"n1"}), c.accepted) << c.last_first << "+" << int(c.last_lines);
+    EXPECT_EQ(AppendNewsItem({"n1"}), c.accepted ? AppendOutcome::Appended : AppendOutcome::Full)
+        << c.last_first << "+" << int(c.last_lines);
     const auto items = ReadIndex();
     if (c.accepted) {
       ASSERT_EQ(items.size(), records + 1);
@@ -323,8 +326,6 @@ TEST(NewsDatabase, AnItemBeyondLine65535IsRefusedAndNothingWritten) {
     } else {
       EXPECT_EQ(items.size(), records);
       EXPECT_EQ(ReadBytes("BELLCAST.DAT"), text);
-      EXPECT_NE(ConsoleText().find("The news database is full"), std::string::npos)
-          << ConsoleText();
     }
   }
 }

@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   try {
-    Check(PackNewsDatabaseOn(kToday));
+    Check(PackNewsDatabaseOn(kToday) != PackOutcome::NoIndex);
   } catch (const ProgramEnding&) {
     Check(false);  // a pack of readable files never ends the run
   }

@@ -28,7 +28,7 @@ TEST(NewsSafety, ConcurrentAppendsAndPacksLoseNothing) {
       OpenNewsDatabase();
       for (int i = 0; i < 25; ++i) {
         NewsItem = Item("P" + std::to_string(c) + "-" + std::to_string(i));
-        if (!AppendNewsItem(TaggedLines(NewsItem.Title))) _exit(3);
+        if (AppendNewsItem(TaggedLines(NewsItem.Title)) != AppendOutcome::Appended) _exit(3);
       }
     }));
   }
@@ -59,7 +59,7 @@ TEST(NewsSafety, AWriterFollowsTheGenerationSwappedInByAnotherRun) {
   EXPECT_EQ(ReadIndex().size(), 1u);
   EXPECT_EQ(ReadIndex()[0].Title, "kept");
   NewsItem = Item("new");
-  ASSERT_TRUE(AppendNewsItem({"n"}));
+  ASSERT_EQ(AppendNewsItem({"n"}), AppendOutcome::Appended);
   EXPECT_EQ(ReadLines(), (std::vector<std::string>{"k", "n"}));
   EXPECT_TRUE(RunsAreContiguous());
 }

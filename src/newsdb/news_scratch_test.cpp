@@ -14,6 +14,7 @@
 #include "newsdb/news_swap.h"
 #include "newsdb/pack.h"
 #include "platform/ending.h"
+#include "session/pack_mode.h"
 #include "state/record_io.h"
 #include "support/news_test_folder.h"
 
@@ -116,7 +117,7 @@ TEST(ScratchNames, TheNextWriterRemovesLeftoversOfItsOwnDatabase) {
   for (const char* name : {"BELLCAST.IDX.99999.TMP", "BELLCAST.DAT.12.TMP", "BELLCAST.SWP.5.TMP",
                            "NEWS2.IDX.7.TMP", "BELLCAST.IDX.x.TMP", "Bellcast.TMP", "BCAST.1"})
     WriteBytes(name, "left");
-  ASSERT_TRUE(PackNewsDatabaseOn("01/02/96"));
+  ASSERT_EQ(PackNewsDatabaseOn("01/02/96"), PackOutcome::Packed);
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{
                                "BCAST.1", "BELLCAST.DAT", "BELLCAST.IDX", "BELLCAST.IDX.x.TMP",
                                "BELLCAST.LCK", "BELLTMP.DAT", "Bellcast.TMP", "NEWS2.IDX.7.TMP"}));
@@ -129,7 +130,7 @@ TEST(ScratchNames, BelltmpDatIsNeverTruncated) {
   TempFolder folder({"PACK"});
   WriteDatabase({Item("a")}, {{"a1"}});
   WriteBytes("BELLTMP.DAT", "x1\r\n");
-  ASSERT_TRUE(PackNewsDatabaseOn("01/02/96"));
+  ASSERT_EQ(PackNewsDatabaseOn("01/02/96"), PackOutcome::Packed);
   EXPECT_EQ(ReadBytes("BELLTMP.DAT"), "x1\r\n");
 }
 
@@ -258,12 +259,9 @@ TEST(DamagedDatabase, AppendRefusesAndWritesNothing) {
     const std::string index = ReadBytes("BELLCAST.IDX"), text = ReadBytes("BELLCAST.DAT");
     OpenNewsDatabase();
     NewsItem = Item("new");
-    EXPECT_FALSE(AppendNewsItem({"n1"})) << "runs " << runs.size();
+    EXPECT_EQ(AppendNewsItem({"n1"}), AppendOutcome::Damaged) << "runs " << runs.size();
     EXPECT_EQ(ReadBytes("BELLCAST.IDX"), index);
     EXPECT_EQ(ReadBytes("BELLCAST.DAT"), text);
-    EXPECT_NE(ConsoleText().find("the news index does not match the text file; PACK rebuilds it"),
-              std::string::npos)
-        << ConsoleText();
     EXPECT_EQ(FolderNames(),
               (std::vector<std::string>{"BELLCAST.DAT", "BELLCAST.IDX", "BELLCAST.LCK"}));
   }
@@ -274,7 +272,7 @@ TEST(DamagedDatabase, PackRebuildsByEachItemsOwnRun) {
   for (const auto& runs : kDamagedRuns) {
     TempFolder folder({"PACK"});
     WriteRuns(runs, 5);
-    ASSERT_TRUE(PackNewsDatabaseOn("01/02/96"));
+    ASSERT_EQ(PackNewsDatabaseOn("01/02/96"), PackOutcome::Packed);
     EXPECT_TRUE(RunsAreContiguous());
     const auto items = ReadIndex();
     const auto lines = ReadLines();
@@ -291,7 +289,7 @@ TEST(DamagedDatabase, PackRebuildsByEachItemsOwnRun) {
     ResetNewsDatabase();
     OpenNewsDatabase();
     NewsItem = Item("after");
-    EXPECT_TRUE(AppendNewsItem({"a1"}));
+    EXPECT_EQ(AppendNewsItem({"a1"}), AppendOutcome::Appended);
     EXPECT_TRUE(RunsAreContiguous());
   }
 }
@@ -303,7 +301,7 @@ TEST(DamagedDatabase, PackRefusesARebuildPastLine65535) {
   TempFolder folder({"PACK"});
   WriteRuns(std::vector<std::pair<int, int>>(400, {0, 200}), 200);
   const std::string index = ReadBytes("BELLCAST.IDX"), text = ReadBytes("BELLCAST.DAT");
-  ASSERT_TRUE(PackNewsDatabaseOn("01/02/96"));
+  ASSERT_EQ(PackOnScreen("01/02/96"), PackOutcome::TooLong);
   EXPECT_EQ(ReadBytes("BELLCAST.IDX"), index);
   EXPECT_EQ(ReadBytes("BELLCAST.DAT"), text);
   EXPECT_NE(ConsoleText().find("it was not rebuilt"), std::string::npos) << ConsoleText();
@@ -319,7 +317,7 @@ TEST(DamagedDatabase, AppendRepairCutsOnlyUnclaimedLines) {
   WriteBytes("BELLCAST.DAT", ReadBytes("BELLCAST.DAT") + "torn1\r\ntorn2\r\ntor");
   OpenNewsDatabase();
   NewsItem = Item("c");
-  ASSERT_TRUE(AppendNewsItem({"c1"}));
+  ASSERT_EQ(AppendNewsItem({"c1"}), AppendOutcome::Appended);
   EXPECT_EQ(ReadLines(), (std::vector<std::string>{"a1", "a2", "b1", "c1"}));
   EXPECT_TRUE(RunsAreContiguous());
 }

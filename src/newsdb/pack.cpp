@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "newsdb/close_and_exit.h"
 #include "newsdb/day_number.h"
 #include "newsdb/news_database.h"
 #include "newsdb/news_files.h"
 #include "newsdb/news_lock.h"
 #include "newsdb/news_swap.h"
 #include "platform/clock.h"
-#include "platform/cp437.h"
 #include "platform/ending.h"
 #include "platform/file_io.h"
 #include "platform/files.h"
@@ -20,14 +18,10 @@
 #include "state/news_item.h"
 #include "state/record_io.h"
 #include "state/run_state.h"
-#include "terminal/banners.h"
-#include "terminal/pipe_output.h"
 
 namespace {
 
 using namespace news_item_layout;
-
-std::string Rule(int length) { return RuleLine(static_cast<std::size_t>(length)); }
 
 // The index is read in blocks of this many records.
 constexpr int32_t kRecordsPerBlock = static_cast<int32_t>(kRebuildBlock / kNewsItemSize);
@@ -45,13 +39,6 @@ void ReadBlock(int fd, int32_t first, int32_t count, std::string& block) {
   const int64_t n = plat::ReadAt(fd, at, block.data(), block.size());
   if (n < 0) FatalIoError(errno, IndexFileName);
   if (n != static_cast<int64_t>(block.size())) FatalIoError(EIO, IndexFileName);
-}
-
-void ShowPackTooLong() {
-  ShowLocal(
-      "|09    ■ |11Packed, the news text would pass line 65535; it was not rebuilt.  Remove or "
-      "shorten items first."_cp,
-      1);
 }
 
 // Pass 1 (marking) for one record: an expired item is marked deleted in
@@ -73,16 +60,11 @@ bool MarkIfExpired(int index, int32_t k, uint8_t* bytes, int32_t today) {
 
 }  // namespace
 
-bool PackNewsDatabaseOn(std::string_view today_mmddyy) {
+PackOutcome PackNewsDatabaseOn(std::string_view today_mmddyy, PackWatch& watch) {
   // Step 1: the index must exist.
   int index = OpenFile(IndexPath(), plat::OpenMode::ReadWrite);
   if (index < 0 && errno != ENOENT && errno != ENOTDIR) FatalIoError(errno, IndexFileName);
-  if (index < 0) {
-    ShowLocal(std::string("|09    ■ |11The specified datafile does not exist. ("_cp) +
-                  IndexFileName + ")",
-              1);
-    return false;
-  }
+  if (index < 0) return PackOutcome::NoIndex;
   CloseFd(index);
   NewsLockHold exclusive(true);
   FinishPendingSwap();
@@ -101,10 +83,7 @@ bool PackNewsDatabaseOn(std::string_view today_mmddyy) {
   }
 
   // Step 3.
-  ShowTitleBanner();
-  ShowLocal("", 1);
-  ShowLocal("|CL|11Searching news file |03..|11 Please wait.  |11(" + TextFileName + ")", 2);
-  ShowLocal(Rule(80) + "|03", 1);
+  watch.Searching();
 
   const int32_t records =
       static_cast<int32_t>(FileSizeOf(index, IndexFileName) / static_cast<int64_t>(kNewsItemSize));
@@ -144,7 +123,7 @@ bool PackNewsDatabaseOn(std::string_view today_mmddyy) {
           reinterpret_cast<uint8_t*>(block.data()) + static_cast<std::size_t>(i) * kNewsItemSize;
       if (MarkIfExpired(index, k, bytes, today)) {
         marked = true;
-        ShowLocal("|CL|03Deleting item #|11" + NumberToText(k + 1) + " |03from database.", 1);
+        watch.Removed(k + 1);
         ++removed;
         continue;
       }
@@ -167,37 +146,22 @@ bool PackNewsDatabaseOn(std::string_view today_mmddyy) {
     CloseFd(old_text);
     if (marked) SyncFile(index, IndexFileName);
     CloseFd(index);
-    ShowPackTooLong();
-    LocalTextColor(7);
-    return true;
+    return PackOutcome::TooLong;
   }
   copy_run();
   if (marked) SyncFile(index, IndexFileName);
 
   // Step 7.
-  if (removed > 0) ShowLocal("", 1);
-  if (removed == 0) ShowLocal("|CL|15No items removed.", 2);
-  ShowLocal(Rule(80) + "|03", 1);
-  ShowLocal("|08 ** |15 " + NumberToText(removed) + "|07 items removed.", 2);
-  ShowLocal("|CL|09■ |11Closing files; Thanks for choosing Bellcast."_cp, 1);
+  watch.Scanned(removed);
 
   // Step 8: the new files are made durable, then swapped in whole.
   CloseFd(old_text);
   CloseFd(index);
   CommitRebuild(rebuild);
-  LocalTextColor(7);
-  return true;
+  return PackOutcome::Packed;
 }
 
-bool PackNewsDatabase() { return PackNewsDatabaseOn(plat::TodayMmDdYy()); }
-
-void QuickPack() {
-  if (!PackNewsDatabase()) CloseAndExit();
-  CloseNewsText();
-  CloseNewsIndex();
-  ShowLocal("", 1);
-}
-
-void PackMode() {
-  if (!PackNewsDatabase()) CloseAndExit();
+PackOutcome PackNewsDatabaseOn(std::string_view today_mmddyy) {
+  PackWatch silent;
+  return PackNewsDatabaseOn(today_mmddyy, silent);
 }

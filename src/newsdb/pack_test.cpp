@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/ending.h"
+#include "session/pack_mode.h"
 #include "support/news_test_folder.h"
 
 namespace {
@@ -35,7 +36,7 @@ TEST(Pack, ExpiryByDayNumbers) {
     TempFolder folder({"PACK"});
     WriteDatabase({Item("seven", "01/01/96", 7), Item("forever", "01/01/90", 0)},
                   {{"s1", "s2"}, {"f1"}});
-    ASSERT_TRUE(PackNewsDatabaseOn(c.today));
+    ASSERT_EQ(PackNewsDatabaseOn(c.today), PackOutcome::Packed);
     EXPECT_EQ(Titles(), c.kept) << c.today;
     EXPECT_TRUE(RunsAreContiguous());
   }
@@ -48,9 +49,9 @@ TEST(Pack, TheYearTurnQuirkIsKept) {
   // the calendar would drop it on 01/04/96, the day numbers keep it through
   // 01/10/96 (35081) and drop it on 01/11/96 (35082).
   WriteDatabase({Item("late", "12/31/95", 3)}, {{"x"}});
-  ASSERT_TRUE(PackNewsDatabaseOn("01/10/96"));
+  ASSERT_EQ(PackNewsDatabaseOn("01/10/96"), PackOutcome::Packed);
   EXPECT_EQ(Titles(), (std::vector<std::string>{"late"}));
-  ASSERT_TRUE(PackNewsDatabaseOn("01/11/96"));
+  ASSERT_EQ(PackNewsDatabaseOn("01/11/96"), PackOutcome::Packed);
   EXPECT_TRUE(Titles().empty());
 }
 
@@ -59,7 +60,7 @@ TEST(Pack, DeletedItemsAreDroppedAndTheRestIsContiguousFromLineZero) {
   WriteDatabase(
       {Item("a", "01/01/96", 0, true), Item("b"), Item("c", "01/01/96", 0, true), Item("d")},
       {NumberedLines("A", 3), NumberedLines("B", 2), NumberedLines("C", 4), NumberedLines("D", 5)});
-  ASSERT_TRUE(PackNewsDatabaseOn("01/02/96"));
+  ASSERT_EQ(PackOnScreen("01/02/96"), PackOutcome::Packed);
   const auto items = ReadIndex();
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].Title, "b");
@@ -88,7 +89,7 @@ TEST(Pack, NothingToRemoveStillRewritesTheSameContent) {
   const std::string index = ReadBytes("BELLCAST.IDX"), text = ReadBytes("BELLCAST.DAT");
   struct stat before {};
   stat("BELLCAST.IDX", &before);
-  ASSERT_TRUE(PackNewsDatabaseOn("01/02/96"));
+  ASSERT_EQ(PackOnScreen("01/02/96"), PackOutcome::Packed);
   struct stat after {};
   stat("BELLCAST.IDX", &after);
   EXPECT_NE(before.st_ino, after.st_ino);  // rewritten, not left alone
@@ -114,14 +115,14 @@ TEST(Pack, EveryItemKeepsItsOwnLinesWhenTheRunsAreOutOfOrder) {
   }
   WriteBytes("BELLCAST.IDX", index);
   WriteBytes("BELLCAST.DAT", "b1\r\nb2\r\na1\r\n");
-  ASSERT_TRUE(PackNewsDatabaseOn("01/02/96"));
+  ASSERT_EQ(PackNewsDatabaseOn("01/02/96"), PackOutcome::Packed);
   EXPECT_EQ(ReadLines(), (std::vector<std::string>{"a1", "b1", "b2"}));
   EXPECT_TRUE(RunsAreContiguous());
 }
 
 TEST(Pack, AMissingIndexChangesNothing) {
   TempFolder folder({"PACK", "/L:nothere"});
-  EXPECT_FALSE(PackNewsDatabaseOn("01/02/96"));
+  EXPECT_EQ(PackOnScreen("01/02/96"), PackOutcome::NoIndex);
   EXPECT_NE(ConsoleText().find("The specified datafile does not exist. (NOTHERE.IDX)"),
             std::string::npos)
       << ConsoleText();

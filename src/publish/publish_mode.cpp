@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "newsdb/close_and_exit.h"
 #include "newsdb/day_number.h"
 #include "newsdb/news_database.h"
 #include "newsdb/news_files.h"
@@ -24,6 +23,7 @@
 #include "publish/web_files.h"
 #include "publish/web_pages.h"
 #include "reading/own_files.h"
+#include "session/close_and_exit.h"
 #include "state/board_records.h"
 #include "state/news_config.h"
 #include "state/news_item.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "newsdb/close_and_exit.h"
 #include "platform/ending.h"
+#include "session/close_and_exit.h"
 #include "startup/run_program.h"
 #include "state/run_state.h"
 #include "support/console_text.h"

@@ -4,7 +4,6 @@
 #include <cerrno>
 
 #include "access/acs.h"
-#include "newsdb/close_and_exit.h"
 #include "newsdb/news_database.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
@@ -18,6 +17,7 @@
 #include "reading/download.h"
 #include "reading/placeholders.h"
 #include "reading/text_file.h"
+#include "session/close_and_exit.h"
 #include "state/news_config.h"
 #include "state/news_item.h"
 #include "state/reader_progress.h"

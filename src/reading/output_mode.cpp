@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "newsdb/close_and_exit.h"
 #include "newsdb/news_database.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
@@ -12,6 +11,7 @@
 #include "reading/item_renderer.h"
 #include "reading/own_files.h"
 #include "reading/read_mode.h"
+#include "session/close_and_exit.h"
 #include "state/news_item.h"
 #include "state/run_state.h"
 #include "state/switches.h"

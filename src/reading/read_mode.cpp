@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include "access/acs.h"
-#include "newsdb/close_and_exit.h"
 #include "newsdb/day_number.h"
 #include "newsdb/news_database.h"
 #include "platform/clock.h"
@@ -11,6 +10,7 @@
 #include "platform/file_io.h"
 #include "platform/files.h"
 #include "reading/item_renderer.h"
+#include "session/close_and_exit.h"
 #include "state/board_records.h"
 #include "state/news_config.h"
 #include "state/news_item.h"

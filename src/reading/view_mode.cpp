@@ -3,13 +3,13 @@
 #include <string>
 
 #include "access/acs.h"
-#include "newsdb/close_and_exit.h"
 #include "newsdb/news_database.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
 #include "reading/item_renderer.h"
+#include "session/close_and_exit.h"
 #include "state/news_config.h"
 #include "state/news_item.h"
 #include "state/run_state.h"

@@ -4,11 +4,12 @@
 
 #include "config/config_file.h"
 #include "newsdb/news_database.h"
-#include "newsdb/pack.h"
 #include "platform/ending.h"
 #include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/run_log.h"
+#include "session/news_notices.h"
+#include "session/pack_mode.h"
 #include "startup/mode_table.h"
 #include "state/board_records.h"
 #include "state/record_io.h"
@@ -121,7 +122,7 @@ void OpenBoardFiles() {
   // The quick pack ends the run itself (CloseAndExit) when there is no index.
   if (ModeRowFor(ModeWord).QuickPackAllowed && SwitchPresent("Z")) QuickPack();
   if (!OpensNewsFiles(ModeWord)) return;
-  OpenNewsDatabase();
+  OpenNewsDatabaseForMode();
 }
 
 void LoadCallerScheme() {

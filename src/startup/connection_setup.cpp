@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "newsdb/close_and_exit.h"
 #include "platform/caller_line.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
 #include "platform/files.h"
 #include "platform/run_log.h"
 #include "platform/text.h"
+#include "session/close_and_exit.h"
 #include "startup/board_files.h"
 #include "startup/console_choice.h"
 #include "startup/mode_table.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "newsdb/close_and_exit.h"
 #include "platform/console.h"
 #include "platform/ending.h"
+#include "session/close_and_exit.h"
 #include "state/run_state.h"
 #include "support/console_text.h"
 #include "support/startup_test_board.h"

@@ -1,4 +1,4 @@
-#include "newsdb/close_and_exit.h"
+#include "session/close_and_exit.h"
 
 #include "newsdb/news_database.h"
 #include "platform/clock.h"

@@ -1,4 +1,4 @@
-#include "newsdb/close_and_exit.h"
+#include "session/close_and_exit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-// The common exits of the modes: pack, the reader, the editor, ADD and the
-// start-up end the run through them. They live in the lowest layer that holds
-// every file they close (the news index and text files are newsdb's).
+// The common exits of the modes: PACK, the reader, the editor, ADD and the
+// start-up end the run through them. They live in session, the lowest layer
+// that holds both the screen and every file they close (the news index and
+// text files are newsdb's, the board files state's).
 #pragma once
 
 #include <cstddef>
