@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev lrzsz socat faketime clang-14 libclang-rt-14-dev mandoc man-db inetutils-telnet)
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev lrzsz socat faketime clang-14 libclang-rt-14-dev mandoc man-db inetutils-telnet python3 python3-feedparser chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -17,6 +17,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
+
+# The web tests of PUBLISH (tests/web) skip when the feed parser or the browser
+# is missing; here both were installed above, so a missing one is a failure.
+export BELLCAST_REQUIRE_WEB_TOOLS=1
 
 # BELLCAST_JOBS limits the parallel jobs (a shared machine); all cores by default.
 jobs=${BELLCAST_JOBS:-$(nproc 2>/dev/null || echo 2)}
