@@ -3,6 +3,7 @@
 #include "childexec/swap.h"
 #include "platform/console.h"
 #include "state/news_config.h"
+#include "state/open_files.h"
 #include "terminal/banners.h"
 #include "terminal/pipe_output.h"
 
@@ -30,6 +31,7 @@ uint16_t RunChildProgram(const ChildRun& run) {
   ShowSwapMessage();
   ShowRunningLine(run);
   const uint16_t result = RunSwapped(run.Program, run.CommandTail);
+  ForgetHeldUserRecord();  // the child may have changed USERS.DAT
   if (run.LineEndToCallerAfter) ShowCaller("", 1);
   ReleaseSwap();
   DrawStatusLine();

@@ -149,6 +149,28 @@ bool ReadNewsItem(int32_t position) {
   return true;
 }
 
+bool ReadNewsItemInPass(NewsIndexPass& pass, int32_t position) {
+  if (position < 0 || NewsDatabase.IndexFd < 0) return false;
+  if (position < pass.First || position >= pass.First + pass.Count) {
+    constexpr std::size_t kRecordsPerBlock = 64 * 1024 / kNewsItemSize;
+    pass.Block.resize(kRecordsPerBlock * kNewsItemSize);
+    const int64_t got =
+        plat::ReadAt(NewsDatabase.IndexFd, static_cast<int64_t>(position) * kNewsItemSize,
+                     pass.Block.data(), pass.Block.size());
+    if (got < 0) FatalIoError(errno, IndexFileName);
+    pass.First = position;
+    pass.Count = static_cast<int32_t>(static_cast<std::size_t>(got) / kNewsItemSize);
+    if (pass.Count == 0) return false;
+  }
+  NewsItemBytes bytes;
+  std::memcpy(bytes.data(),
+              pass.Block.data() + static_cast<std::size_t>(position - pass.First) * kNewsItemSize,
+              kNewsItemSize);
+  NewsItem = DecodeNewsItem(bytes);
+  NewsDatabase.Position = position + 1;
+  return true;
+}
+
 void ScanNewsItems(const std::function<void()>& each) {
   if (NewsDatabase.IndexFd < 0) return;
   constexpr std::size_t kRecordsPerBlock = 64 * 1024 / kNewsItemSize;

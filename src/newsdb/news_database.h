@@ -91,6 +91,17 @@ int32_t CountNewsItems();
 // unchanged). On success NewsDatabase.Position is position + 1.
 bool ReadNewsItem(int32_t position);
 
+// The index records of one pass front to back (READ's items, VIEW's list),
+// read a block of 64 KiB at a time: ReadNewsItemInPass does what ReadNewsItem
+// does, but reads the file only for a position its block does not hold. A
+// record rewritten after its block was read is seen at the next pass.
+struct NewsIndexPass {
+  std::vector<uint8_t> Block;
+  int32_t First = 0;  // the position of the block's first record
+  int32_t Count = 0;  // whole records in the block
+};
+bool ReadNewsItemInPass(NewsIndexPass& pass, int32_t position);
+
 // Decodes every record of the open index into NewsItem in turn, front to back,
 // and calls `each` after each one; the index is read in large blocks. For a pass
 // that waits for nothing between records (a mode counting what it will show).

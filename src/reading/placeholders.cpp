@@ -88,7 +88,7 @@ std::string ExpandHeaderCodes(std::string_view text) {
 
 std::string ExpandPlaceholders(std::string_view text) {
   if (text.find('[') == std::string_view::npos) return CutTo(text, kMaxText);
-  ReadUserRecord(DoorState.UserNumber);
+  ReadHeldUserRecord(DoorState.UserNumber);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {

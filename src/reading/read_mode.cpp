@@ -25,13 +25,15 @@
 
 namespace {
 
-// The caller's record is read again for every line with placeholders: USERS.DAT
-// is opened once more for the mode. Without it the run ends at once, silently.
+// The caller's record fills the items' placeholders: USERS.DAT is opened once
+// more for the mode, and the record read once for the pass. Without the file
+// the run ends at once, silently.
 void ReopenUserFile() {
   plat::CloseFile(OpenFiles.UsersDat);
   const std::string path = plat::ResolvePath(RenegadeConfig.DataPath + "USERS.DAT");
   OpenFiles.UsersDat = plat::OpenRegularForReading(path);
   if (OpenFiles.UsersDat < 0) EndProgram(0);
+  BeginUserRecordPass();
 }
 
 // Clears the screen, shows a closing string with its codes filled in and ends.
@@ -70,10 +72,11 @@ void ReadMode() {
   // unless it is shown.
   StartNewsTextPass();
   std::vector<std::string> lines;  // kept for the pass: its strings are reused item after item
+  NewsIndexPass index;
   for (int32_t position = 0; position < records; ++position) {
     // The descriptor is kept for the run, so the index cannot shrink under the
     // pass; a record that is gone all the same is an input error.
-    if (!ReadNewsItem(position)) FatalIoError(EIO, IndexFileName);
+    if (!ReadNewsItemInPass(index, position)) FatalIoError(EIO, IndexFileName);
     ItemRenderer.PauseDone = false;
     if (!ItemSelectedForReading()) continue;
     LoadNewsItemLinesInto(lines);
@@ -81,5 +84,6 @@ void ReadMode() {
     ++ReaderProgress.ShownCount;
     ShowItem();
   }
+  EndUserRecordPass();
   CloseWith(kReadDoneString, false);
 }

@@ -88,8 +88,9 @@ int32_t DrawViewList() {
   if (NewsConfig.ClearScreen) KitClearScreen();
   ShowListTop();
   const int32_t records = CountNewsItems();
+  NewsIndexPass index;
   for (int32_t position = 0; position < records; ++position) {
-    if (!ReadNewsItem(position) || !EvaluateAcs(NewsItem.ReadAcs)) continue;
+    if (!ReadNewsItemInPass(index, position) || !EvaluateAcs(NewsItem.ReadAcs)) continue;
     ShowListLine(++listed);
   }
   if (listed == 0) ShowCaller("|15    No news items presently available for your reading ...", 1);
@@ -100,8 +101,9 @@ int32_t DrawViewList() {
 int32_t ListedItemPosition(int32_t list_number) {
   const int32_t records = CountNewsItems();
   int32_t listed = 0;
+  NewsIndexPass index;
   for (int32_t position = 0; position < records; ++position) {
-    if (!ReadNewsItem(position) || !EvaluateAcs(NewsItem.ReadAcs)) continue;
+    if (!ReadNewsItemInPass(index, position) || !EvaluateAcs(NewsItem.ReadAcs)) continue;
     if (++listed == list_number) return position;
   }
   return -1;

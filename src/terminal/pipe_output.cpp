@@ -1,6 +1,7 @@
 #include "terminal/pipe_output.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/caller_line.h"
@@ -92,11 +93,50 @@ void ShowSchemeColour(int index, bool kit_open) {
   }
 }
 
+// ShowCaller's usual case, a line through the open kit that is neither
+// centred nor cut nor a display file's: one pass over the text, each colour
+// code and run of characters handled as it comes, and the caller's bytes sent
+// in one piece at the end (see KitGatherText).
+void GatherLine(std::string_view text, uint16_t line_ends) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t start = 0;
+  while (start < size) {
+    if (const int value = PipeColourCodeAt(text, start, 24); value >= 0) {
+      if (value < 16)
+        KitGatherForeground(value);
+      else
+        KitGatherBackground(value);
+      start += 3;
+      continue;
+    }
+    // Characters up to the next bar that begins a colour code.
+    std::size_t end = start + 1;
+    for (;;) {
+      const void* bar = end < size ? std::memchr(data + end, '|', size - end) : nullptr;
+      if (bar == nullptr) {
+        end = size;
+        break;
+      }
+      end = static_cast<std::size_t>(static_cast<const char*>(bar) - data);
+      if (PipeColourCodeAt(text, end, 24) >= 0) break;
+      ++end;
+    }
+    KitGatherText(text.substr(start, end - start));
+    start = end;
+  }
+  KitGatherLineEnds(line_ends);
+  KitSendGathered();
+}
+
 }  // namespace
 
 void ShowCaller(std::string_view text, uint16_t mode) {
   const bool kit_open = DoorState.Active != 0;
   PipeScanner scan = StartPipeScan(text, {.FileCodes = mode == kShowFileMode});
+  if (kit_open && !scan.Centred && mode != kShowFileMode && mode != kShowCut &&
+      mode != kShowReaderLine)
+    return GatherLine(scan.Text, mode);
   if (scan.Centred && kit_open) {
     KitSetBackground(TextToNumber(LastBackgroundCode(scan.Text)));
     KitClearToEndOfLine();

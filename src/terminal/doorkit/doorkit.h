@@ -46,6 +46,17 @@ void KitReopen(uint8_t status_row);
 void KitWrite(std::string_view text);
 // KitWrite, then count line ends (CR LF); DoorState.LineCount grows by count.
 void KitWriteLine(std::string_view text, uint16_t count);
+// A line for the caller built in one pass: KitGatherForeground,
+// KitGatherBackground, KitGatherText and KitGatherLineEnds do what
+// KitSetForeground, KitSetBackground, KitWrite and KitWriteLine("", count) do
+// (the console mirrors each piece as it comes), but keep the caller's bytes
+// until KitSendGathered sends them in one piece: the same bytes in the same
+// order, one call to the line. Only with the kit open.
+void KitGatherForeground(int colour);
+void KitGatherBackground(int colour);
+void KitGatherText(std::string_view text);
+void KitGatherLineEnds(uint16_t count);
+void KitSendGathered();
 // Form feed (plain, AVATAR) or ESC[2J ESC[H (ANSI); LineCount := 1.
 void KitClearScreen();
 // ESC[K (ANSI) or ^V^G (AVATAR); plain text: nothing, ErrorCode 10.

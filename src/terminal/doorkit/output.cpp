@@ -26,9 +26,9 @@ void KitSend(std::string_view bytes) {
 
 namespace {
 
-// Sends the caller the change from its colours to attr (kept apart from
-// KitSyncColour, whose usual answer is that nothing changed).
-[[gnu::noinline]] void SendColourChange(uint8_t attr) {
+// The bytes that change the caller's colours to attr; from then on the caller
+// counts as showing attr.
+const std::string& ChangeTo(uint8_t attr) {
   KitInternalsRecord& kit = DoorState.Kit;
   // Key 0 is never a real one (bit 24 is always set), so an empty slot never matches.
   const uint32_t key = 1u << 24 | static_cast<uint32_t>(DoorState.Emulation) << 17 |
@@ -40,10 +40,14 @@ namespace {
     kit.ChangeBytes[slot] =
         AttributeChange(DoorState.Emulation, kit.CallerAttrKnown, kit.CallerAttr, attr);
   }
-  KitSend(kit.ChangeBytes[slot]);
   kit.CallerAttr = attr;
   kit.CallerAttrKnown = true;
+  return kit.ChangeBytes[slot];
 }
+
+// Sends the caller the change from its colours to attr (kept apart from
+// KitSyncColour, whose usual answer is that nothing changed).
+[[gnu::noinline]] void SendColourChange(uint8_t attr) { KitSend(ChangeTo(attr)); }
 
 }  // namespace
 
@@ -75,6 +79,54 @@ void KitWriteLine(std::string_view text, uint16_t count) {
     plat::ConsoleNewLine();
   }
   DoorState.LineCount = static_cast<uint16_t>(DoorState.LineCount + count);
+}
+
+namespace {
+
+// The caller's bytes of the line being gathered (kept for the run: no
+// allocation once it has grown to a line's size).
+std::string Gathered;
+
+// KitSyncColour's bytes, added to the gathered ones.
+void GatherColourSync() {
+  const KitInternalsRecord& kit = DoorState.Kit;
+  const uint8_t attr = plat::ConsoleAttr();
+  if (DoorState.Emulation == kEmulationPlain) return;
+  if (kit.CallerAttrKnown && kit.CallerAttr == attr) return;
+  Gathered += ChangeTo(attr);
+}
+
+}  // namespace
+
+void KitGatherForeground(int colour) {
+  plat::ConsoleSetAttr(static_cast<uint8_t>((plat::ConsoleAttr() & 0xF0) | (colour & 0x0F)));
+  GatherColourSync();
+}
+
+void KitGatherBackground(int colour) {
+  plat::ConsoleSetAttr(static_cast<uint8_t>((plat::ConsoleAttr() & 0x0F) | ((colour & 0x0F) << 4)));
+  GatherColourSync();
+}
+
+void KitGatherText(std::string_view text) {
+  GatherColourSync();
+  Gathered += text;
+  plat::ConsoleWrite(text);
+}
+
+void KitGatherLineEnds(uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) {
+    GatherColourSync();
+    Gathered += "\r\n";
+    plat::ConsoleNewLine();
+  }
+  DoorState.LineCount = static_cast<uint16_t>(DoorState.LineCount + count);
+}
+
+void KitSendGathered() {
+  DoorState.ErrorCode = kKitOk;
+  KitSend(Gathered);
+  Gathered.clear();
 }
 
 void KitClearScreen() {
