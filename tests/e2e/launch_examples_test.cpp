@@ -358,33 +358,77 @@ TEST_F(LaunchExamplesTest, TheDoor32SysEntryReadsTheNewsOnTheHandedSocket) {
   EXPECT_EQ(log[0], "node 1: READ started, user 2 (JOE CALLER), remote caller on a socket");
 }
 
-// The cron line as cron runs it: sh -c, an empty environment (no LANG).
-TEST_F(LaunchExamplesTest, TheCronLinePacksAndLogsInAscii) {
+// The cron lines as cron runs them: sh -c, an empty environment (no LANG),
+// the nightly PACK and then PUBLISH into the web folder.
+TEST_F(LaunchExamplesTest, TheCronLinesPackAndPublishAndLogInAscii) {
   const std::vector<std::string> lines = ConfigLines(ReadExample("crontab"));
-  ASSERT_EQ(lines.size(), 1u);
-  const std::vector<std::string> fields = Words(lines[0]);
-  ASSERT_GT(fields.size(), 5u);
-  std::string command;
-  for (std::size_t i = 5; i < fields.size(); ++i)
-    command += (i > 5 ? " " : "") + Localise(fields[i], board_.Path());
+  ASSERT_EQ(lines.size(), 2u);
   board_.MakeDir("logs");
-  RunOptions o;
-  o.binary = "/usr/bin/env";
-  o.args = {"-i", "BELLCAST_DELAY_SCALE=0"};
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-    if (const char* value = std::getenv(name)) o.args.push_back(std::string(name) + "=" + value);
-  o.args.insert(o.args.end(), {"/bin/sh", "-c", command});
-  o.cwd = "/";
-  o.channel = Channel::Pipe;
-  Session cron(o);
-  ASSERT_TRUE(cron.WaitForExit());
-  EXPECT_EQ(cron.ExitCode(), 0) << cron.Transcript();
+  board_.MakeDir("www");
+  for (const std::string& line : lines) {
+    const std::vector<std::string> fields = Words(line);
+    ASSERT_GT(fields.size(), 5u);
+    std::string command;
+    for (std::size_t i = 5; i < fields.size(); ++i)
+      command += (i > 5 ? " " : "") + Localise(fields[i], board_.Path());
+    RunOptions o;
+    o.binary = "/usr/bin/env";
+    o.args = {"-i", "BELLCAST_DELAY_SCALE=0"};
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+      if (const char* value = std::getenv(name)) o.args.push_back(std::string(name) + "=" + value);
+    o.args.insert(o.args.end(), {"/bin/sh", "-c", command});
+    o.cwd = "/";
+    o.channel = Channel::Pipe;
+    Session cron(o);
+    ASSERT_TRUE(cron.WaitForExit());
+    EXPECT_EQ(cron.ExitCode(), 0) << cron.Transcript();
+  }
   const std::string pack_log = board_.ReadFile("logs/pack.log");
   EXPECT_NE(pack_log.find("items removed."), std::string::npos) << pack_log;
-  for (char c : pack_log) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << pack_log;
+  const std::string publish_log = board_.ReadFile("logs/publish.log");
+  EXPECT_NE(publish_log.find("Published "), std::string::npos) << publish_log;
+  for (const std::string* log : {&pack_log, &publish_log})
+    for (char c : *log) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << *log;
   const std::string run_log = board_.ReadFile("logs/bellcast.log");
   EXPECT_NE(run_log.find("PACK started"), std::string::npos) << run_log;
   EXPECT_NE(run_log.find("PACK ended: normal end (exit code 0)"), std::string::npos) << run_log;
+  EXPECT_NE(run_log.find("PUBLISH started"), std::string::npos) << run_log;
+  EXPECT_NE(run_log.find("PUBLISH ended: published "), std::string::npos) << run_log;
+  EXPECT_EQ(board_.ReadFile("www/index.html").rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(board_.ReadFile("www/news.atom").find("href=\"https://bbs.example.org/news/\""),
+            std::string::npos);
+}
+
+// The path unit watches the index and starts the service, whose command runs
+// as systemd runs it: in its working folder, stdin /dev/null, LANG=C.UTF-8.
+TEST_F(LaunchExamplesTest, ThePathUnitPublishesWhenTheIndexChanges) {
+  const std::string path_unit = ReadExample("bellcast-publish.path");
+  EXPECT_EQ(Localise(UnitValue(path_unit, "PathChanged"), board_.Path()),
+            board_.Path() + "/BELLCAST.IDX");
+  ASSERT_EQ(UnitValue(path_unit, "Unit"), "bellcast-publish.service");
+  const std::string service = ReadExample("bellcast-publish.service");
+  EXPECT_EQ(UnitValue(service, "Type"), "oneshot");
+  EXPECT_EQ(UnitValue(service, "StandardInput"), "null");
+  std::vector<std::string> argv;
+  for (const std::string& w : Words(UnitValue(service, "ExecStart")))
+    argv.push_back(Localise(w, board_.Path()));
+  ASSERT_GE(argv.size(), 3u);
+  EXPECT_EQ(argv[1], "PUBLISH");
+  board_.MakeDir("www");
+  RunOptions o;
+  o.binary = argv[0];
+  o.args.assign(argv.begin() + 1, argv.end());
+  o.cwd = Localise(UnitValue(service, "WorkingDirectory"), board_.Path());
+  o.channel = Channel::Pipe;
+  o.utf8_locale = true;
+  Session run(o);
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0) << run.Transcript();
+  EXPECT_NE(run.Output().find("■ Published "), std::string::npos) << run.Transcript();
+  const std::vector<std::string> log = e2e::RunLogLines(run.Stderr(), run.Pid());
+  ASSERT_EQ(log.size(), 2u) << run.Stderr();
+  EXPECT_EQ(log[0], "node 1: PUBLISH started, no caller (local console)");
+  EXPECT_EQ(board_.ReadFile("www/index.html").rfind("<!DOCTYPE html>", 0), 0u);
 }
 
 }  // namespace

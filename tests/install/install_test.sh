@@ -16,7 +16,8 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 for f in bin/bellcast bin/bellcast-mkboard share/man/man1/bellcast.1 share/man/man1/bellcast-mkboard.1 \
          share/doc/bellcast/README.md share/doc/bellcast/doors.txt share/doc/bellcast/inetd.conf \
          share/doc/bellcast/bellcast.socket share/doc/bellcast/bellcast@.service \
-         share/doc/bellcast/crontab share/doc/bellcast/guest/DOOR32.SYS; do
+         share/doc/bellcast/crontab share/doc/bellcast/guest/DOOR32.SYS \
+         share/doc/bellcast/bellcast-publish.path share/doc/bellcast/bellcast-publish.service; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 [ -x "$prefix/bin/bellcast" ] && [ -x "$prefix/bin/bellcast-mkboard" ] || fail "the programs are not executable"
@@ -29,6 +30,7 @@ version=$(env -i PATH=/usr/bin:/bin ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} 
 [ "$(printf '%s\n' "$version" | head -1)" = "bellcast (Bellcast for Linux) 1.21" ] || fail "--version said: $version"
 help=$(env -i PATH=/usr/bin:/bin ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} "$prefix/bin/bellcast" --help 2>&1) || fail "--help failed"
 printf '%s\n' "$help" | grep -q '^\* Syntax : BELLCAST \[mode\] \[option(s)\]$' || fail "--help said: $help"
+printf '%s\n' "$help" | grep -q '^  PUBLISH <folder> ' || fail "--help does not describe PUBLISH: $help"
 printf '%s\n' "$help" | LC_ALL=C grep -q '[^ -~]' && fail "--help without a locale is not ASCII"
 [ -z "$(ls -A "$empty")" ] || fail "--version or --help wrote files: $(ls -A "$empty")"
 
