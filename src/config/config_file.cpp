@@ -104,8 +104,8 @@ void LoadConfiguration() {
   CloseConfigFile();
   int fd = OpenConfigForUpdate();
   // A file the door may read but not write is read, not replaced: the sysop
-  // made it so on purpose. Only SETUP's save on Q writes it then, as a whole new
-  // file in its place with the same permissions (when its folder is writable).
+  // made it so on purpose. A save leaves it as it is too (ConfigurationReadOnly),
+  // and says so.
   if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
     fd = plat::OpenRegularForReading(kConfigFileName);
   bool loaded = false;
@@ -123,7 +123,13 @@ void LoadConfiguration() {
   DoorState.GiveUpSlices = NewsConfig.GiveUpTimeslices ? 1 : 0;
 }
 
+bool ConfigurationReadOnly() { return plat::FileReadOnly(kConfigFileName); }
+
 bool TrySaveConfiguration() {
+  if (ConfigurationReadOnly()) {
+    errno = EACCES;
+    return false;
+  }
   // The record is written whole into a new file that then takes the old one's
   // place: a failure midway never leaves Bellcast.CFG short or half-written, and
   // whatever follows the record in the file is carried over.

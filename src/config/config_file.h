@@ -18,9 +18,14 @@ NewsConfigRecord DefaultNewsConfig();
 // NewsConfig.GiveUpTimeslices into DoorState.GiveUpSlices. I/O errors end the run
 // through FatalIoError.
 void LoadConfiguration();
+// True when Bellcast.CFG is read-only (its mode grants no write, as 0444, or
+// the run may not write it): it is read, and never replaced or written.
+bool ConfigurationReadOnly();
 // Writes NewsConfig over record 0 of Bellcast.CFG, keeping what follows it: a new
 // file takes the old one's place, so the file is never left half-written. False
-// with errno set when it fails (the file is then as it was).
+// with errno set when it fails (the file is then as it was); false with EACCES,
+// writing nothing, when the file is read-only.
 bool TrySaveConfiguration();
-// As TrySaveConfiguration, but a failure ends the run through FatalIoError (SETUP).
+// As TrySaveConfiguration, but a failure ends the run through FatalIoError (SETUP,
+// which checks ConfigurationReadOnly first).
 void SaveConfiguration();

@@ -185,6 +185,28 @@ TEST_F(ConfigFileTest, AReadOnlyFileIsReadNotReplaced) {
   EXPECT_EQ(plat::ConsoleRowText(1).find("Creating new file"), std::string::npos);
 }
 
+// A file whose mode grants no write (0444) is never replaced by a save, even
+// for a user who could write it (root): the sysop made it so on purpose.
+TEST_F(ConfigFileTest, ASaveLeavesAFileOfModeReadOnlyAlone) {
+  NewsConfigRecord stored;
+  stored.TabSize = 9;
+  const NewsConfigBytes bytes = EncodeNewsConfig(stored);
+  WriteBytes(Cfg(), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  ASSERT_EQ(chmod(Cfg().c_str(), 0444), 0);
+  ASSERT_EQ(Load(), -1);
+  EXPECT_TRUE(ConfigurationReadOnly());
+  NewsConfig.TabSize = 3;
+  errno = 0;
+  EXPECT_FALSE(TrySaveConfiguration());
+  EXPECT_EQ(errno, EACCES);
+  const std::vector<uint8_t> after = ReadBytes(Cfg());
+  EXPECT_TRUE(std::equal(after.begin(), after.end(), bytes.begin(), bytes.end()));
+  ASSERT_EQ(chmod(Cfg().c_str(), 0644), 0);
+  EXPECT_FALSE(ConfigurationReadOnly());
+  EXPECT_TRUE(TrySaveConfiguration());
+  EXPECT_EQ(ReadBytes(Cfg())[2388], 3);
+}
+
 TEST_F(ConfigFileTest, LongFileIsAcceptedAndSaveRewritesOnlyTheRecord) {
   NewsConfigRecord stored;
   stored.EditorColor = 9;

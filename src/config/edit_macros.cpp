@@ -79,6 +79,13 @@ void EditMacros() {
     const std::string text = DoorState.Active == 1 ? KitReadLine(250, false) : ReadLocalLine(255);
     if (!text.empty()) NewsConfig.Macros[static_cast<std::size_t>(key - '1')] = text;
   }
-  TrySaveConfiguration();
+  // A read-only Bellcast.CFG keeps its macros; the changed ones last for this run.
+  if (ConfigurationReadOnly()) {
+    ShowCaller("", 1);
+    ShowCaller("|09■ |11Bellcast.CFG is read-only: the macros were not saved."_cp, 1);
+    plat::Delay(1000);
+  } else {
+    TrySaveConfiguration();
+  }
   LocalTextColor(7);
 }

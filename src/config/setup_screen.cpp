@@ -289,10 +289,16 @@ void ShowFrame() {
   plat::ConsoleSetWindow(1, 3, plat::kScreenColumns, plat::kScreenRows);
 }
 
+// A read-only Bellcast.CFG (mode 0444, or one the run may not write) was read
+// and is left as it is: Q says so instead of saving over the sysop's choice.
 [[noreturn]] void SaveAndLeave() {
   plat::ConsoleNewLine();
   plat::ConsoleNewLine();
   LocalTextColor(10);
+  if (ConfigurationReadOnly()) {
+    ShowLocal("|09■ |11Bellcast.CFG is read-only: nothing was saved.  Leaving setup mode."_cp, 1);
+    EndProgram(0);
+  }
   ShowLocal("|09■ |11Configuration Saved.  Leaving setup mode."_cp, 1);
   SaveConfiguration();
   EndProgram(0);

@@ -110,11 +110,20 @@ void ChangeAuthor() {
   if (!answer.empty()) NewsItem.Author = CutTo(answer, news_item_layout::kAuthorMax);
 }
 
+// The digits the item number field takes: 3, or as many as the number of
+// items has, so that every item of a database past 999 can be reached (as R
+// shows any of them).
+uint8_t ItemNumberDigits() {
+  uint8_t digits = 1;
+  for (int32_t count = CountNewsItems(); count >= 10; count /= 10) ++digits;
+  return digits > 3 ? digits : uint8_t{3};
+}
+
 void GoToItem() {
   const int32_t remembered = CurrentPosition();
   ShowCaller("", 2);
   ShowCaller("|07Enter the news item number : |15", 0);
-  const int32_t number = TextToNumber(KitReadLine(3, false));
+  const int32_t number = TextToNumber(KitReadLine(ItemNumberDigits(), false));
   if (ReadNewsItem(number - 1)) return;
   ShowCaller("", 2);
   ShowCaller("|15Invalid item.", 1);

@@ -88,6 +88,14 @@ bool FileExists(std::string_view dos_name) {
   return stat(ResolvePath(dos_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool FileReadOnly(std::string_view dos_name) {
+  const std::string path = ResolvePath(dos_name);
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  if ((st.st_mode & 0222) == 0) return true;
+  return access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
+}
+
 int OpenRegularForReading(std::string_view dos_name) {
   const int fd = open(ResolvePath(dos_name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;

@@ -20,6 +20,9 @@ std::string ResolvePath(std::string_view dos_name);
 // an empty name is the current folder. For messages and logs.
 std::string AbsolutePath(std::string_view dos_name);
 bool FileExists(std::string_view dos_name);
+// True when the file exists and is read-only: its mode grants no one write
+// access (0444, which root could still write), or this process may not write it.
+bool FileReadOnly(std::string_view dos_name);
 // A file's identity on this system (device and inode, links followed): two
 // names are one file exactly when their identities are equal.
 struct FileIdentity {

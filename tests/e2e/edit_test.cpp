@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,28 @@ TEST_F(EditModeTest, SteppingWrapsAndGoToRefusesWhatIsNoItem) {
   EXPECT_TRUE(go.Term().Contains("\"Third item\"")) << go.Transcript();
   go.Send("Q");
   ASSERT_TRUE(go.WaitForExit());
+}
+
+// A database past 999 items: G takes as many digits as the count has, so the
+// last items are reached (a field of 3 digits read "1004" as 100).
+TEST_F(EditModeTest, GoToReachesItemsPastNineHundredNinetyNine) {
+  const std::string command =
+      e2e::MkboardPath() + " --force " + board_.Path() + " --news 1005 1 >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  Session run(Local());
+  ASSERT_TRUE(ToFirstScreen(run));
+  EXPECT_TRUE(run.Term().Contains("[1 of 1005]")) << run.Transcript();
+  run.Send("G");
+  ASSERT_TRUE(run.WaitForText("Enter the news item number :"));
+  ASSERT_TRUE(KeyShows(run, "1004\r", "[1004 of 1005]"));
+  EXPECT_TRUE(run.Term().Contains("\"News item number 1004\"")) << run.Transcript();
+  run.Send("G");
+  ASSERT_TRUE(run.WaitForText("Enter the news item number :"));
+  run.Send("10050\r");  // the fifth digit is not taken: item 1005
+  ASSERT_TRUE(AtPromptShowing(run, "[1005 of 1005]"));
+  EXPECT_TRUE(run.Term().Contains("\"News item number 1005\"")) << run.Transcript();
+  run.Send("Q");
+  ASSERT_TRUE(run.WaitForExit());
 }
 
 // An extended key is no choice, though its scan code is the code of a menu

@@ -582,6 +582,45 @@ TEST_F(SetupTest, TheSaveKeepsWhatFollowsTheRecordAndTheFilesMode) {
     EXPECT_EQ(name.find("Bellcast.CFG."), std::string::npos) << "left behind: " << name;
 }
 
+// A Bellcast.CFG the sysop made read-only (0444) in a folder the door may
+// write: SETUP shows what it holds, and neither the macro screen nor Q replaces
+// it; both say so. (Root may write any file: the mode decides.)
+TEST_F(SetupTest, AReadOnlyFileIsReadAndNeverReplaced) {
+  std::string stored = fresh_;
+  stored[kClearScreen] = 0;
+  board_.WriteFile("Bellcast.CFG", stored);
+  ASSERT_EQ(chmod(board_.File("Bellcast.CFG").c_str(), 0444), 0);
+  RunOptions o = SetupRun();
+  o.delay_scale = "1";  // the macro screen's note stays up for its second
+  Session run(o);
+  ASSERT_TRUE(run.WaitForText("Please enter a selection"));
+  Settle(run);
+  EXPECT_TRUE(run.Term().Contains("9. News Clear Screen?    : No")) << run.Transcript();
+  run.Send("9]m");
+  ASSERT_TRUE(run.WaitForText("Macro Definitions"));
+  run.Send("2");
+  ASSERT_TRUE(run.WaitForText("Please enter the macro below"));
+  ASSERT_TRUE(run.SendAndSettle("Hello there\r"));
+  run.Send("q");
+  ASSERT_TRUE(run.WaitForText("■ Bellcast.CFG is read-only: the macros were not saved."));
+  ASSERT_TRUE(run.WaitForText("Page 2 of 2")) << "back on page 2";
+  Settle(run);
+  run.Send("Q");
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0) << run.Transcript();
+  EXPECT_TRUE(
+      run.Term().Contains("■ Bellcast.CFG is read-only: nothing was saved.  Leaving setup mode."))
+      << run.Transcript();
+  EXPECT_FALSE(run.Term().Contains("Configuration Saved")) << run.Transcript();
+  const std::string kept = board_.ReadFile("Bellcast.CFG");
+  EXPECT_TRUE(kept == stored) << FirstDifference(kept, stored);
+  struct stat st {};
+  ASSERT_EQ(stat(board_.File("Bellcast.CFG").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  for (const std::string& name : board_.List())
+    EXPECT_EQ(name.find("Bellcast.CFG."), std::string::npos) << "left behind: " << name;
+}
+
 TEST_F(SetupTest, ASaveThatCannotBeWrittenEndsWithItsError) {
   Session run(SetupRun());
   ASSERT_TRUE(run.WaitForText("Please enter a selection"));
