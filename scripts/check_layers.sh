@@ -1,78 +1,111 @@
 #!/usr/bin/env bash
-# Checks the layering of src/: a folder may include the headers of its own
-# folder and of the folders before it in the list below (the order of the
-# libraries in CMakeLists.txt and of the layer list in HACKING.md), and only
-# src/platform includes the system's I/O headers. Test files and fuzz targets
+# Checks the layering of src/ by its includes. Each include is resolved the way
+# the compiler resolves it (a quoted name beside the including file first, then
+# under src/; an angle-bracket name under src/ first, since src/ is on the
+# include path), the path made plain (no "..", no "."), and then:
+#   - a project header must lie in the including file's own layer or an earlier
+#     one, in the order below (the order of the libraries in CMakeLists.txt and
+#     of the layer list in HACKING.md); a project header is always included
+#     with quotes;
+#   - a quoted name that names no file of src/ is an error;
+#   - outside src/platform, a system header must be one of the standard C++
+#     library headers allowed below: no POSIX or Linux header, and none of the
+#     standard headers that reach files, processes, signals, the clock or the
+#     locale (those calls go through plat).
+# src/main.cpp counts as the layer above startup. Test files and fuzz targets
 # are not product code and are left out (test fixtures live in tests/support).
 # Prints each offending include and fails when there is one.
+#
+# scripts/check_symbols.sh checks the built libraries the same way, by their
+# undefined symbols.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(platform state terminal newsdb session access config childexec reading editor autopost help publish startup)
+exec python3 - "$@" <<'PY'
+import os
+import re
+import sys
 
-# System headers that reach files, descriptors, processes, terminals or signals.
-io_headers='^(unistd\.h|fcntl\.h|sys/.*|poll\.h|termios\.h|dirent\.h|pty\.h|spawn\.h|signal\.h|csignal|stdio\.h|cstdio|fstream|filesystem|glob\.h|utime\.h|utmp\.h)$'
+LAYERS = ["platform", "state", "terminal", "newsdb", "session", "access", "config",
+          "childexec", "reading", "editor", "autopost", "help", "publish", "startup"]
 
-# Admitted exceptions, "file:header", each with its reason.
-exceptions=()
+# The system headers a product file outside src/platform may include: the
+# standard C++ library's containers, algorithms, strings and numbers.
+# Left out on purpose: <cstdio>, <fstream>, <iostream>, <filesystem> (files),
+# <csignal>, <cstdlib> (getenv, system, exit), <ctime>, <chrono>, <thread>
+# (the clock and waits: plat::Delay and clock.h), <cctype>, <clocale>,
+# <locale> (the locale: platform/ascii.h compares letters) and every POSIX or
+# Linux header.
+ALLOWED = set("""
+algorithm any array atomic bit bitset cassert cerrno cfloat charconv cinttypes
+climits cmath compare concepts cstdarg cstddef cstdint cstring deque exception
+functional initializer_list iterator limits list map memory new numbers numeric
+optional queue ratio set span stdexcept string string_view tuple type_traits
+typeindex typeinfo unordered_map unordered_set utility variant vector
+""".split())
+# Compiler intrinsics, no operating-system call: the SSE2 line counting of the
+# text file (newsdb/text_lines.cpp, newsdb/news_swap.cpp).
+ALLOWED |= {"emmintrin.h"}
 
-rank_of() {
-  local i
-  for i in "${!layers[@]}"; do
-    [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }
-  done
-  echo -1
-}
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+SRC = os.path.abspath("src")
 
-is_exception() {
-  local e
-  for e in "${exceptions[@]}"; do [ "$e" = "$1" ] && return 0; done
-  return 1
-}
 
-failures=0
-while IFS= read -r -d '' file; do
-  case "$file" in
-    *_test.cpp | *_fuzz.cpp) continue ;;
-  esac
-  layer=${file#src/}
-  layer=${layer%%/*}
-  own=$(rank_of "$layer")
-  [ "$own" -ge 0 ] || continue
-  while IFS= read -r hit; do
-    line=${hit%%:*}
-    text=${hit#*:}
-    if [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^/\"]+)/ ]]; then
-      target=${BASH_REMATCH[1]}
-      other=$(rank_of "$target")
-      if [ "$other" -gt "$own" ]; then
-        echo "$file:$line: $layer includes a header of the later layer $target: $text"
-        failures=$((failures + 1))
-      fi
-    elif [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
-      header=${BASH_REMATCH[1]}
-      if [ "$layer" != platform ] && [[ $header =~ $io_headers ]] &&
-        ! is_exception "$file:$header"; then
-        echo "$file:$line: system I/O header outside src/platform: $text"
-        failures=$((failures + 1))
-      fi
-    fi
-  done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file")
-done < <(find src -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+def layer_of(path):
+    """The layer of a path under src/, len(LAYERS) for src/main.cpp, None outside."""
+    rel = os.path.relpath(path, SRC)
+    if rel.startswith(".."):
+        return None
+    top = rel.split(os.sep)[0]
+    if top in LAYERS:
+        return LAYERS.index(top)
+    if rel == "main.cpp":
+        return len(LAYERS)
+    return -1  # a file of src/ in no layer
 
-# An exception whose include is gone is removed from the list, so that it
-# cannot let the include come back unnoticed.
-for e in "${exceptions[@]}"; do
-  file=${e%%:*}
-  header=${e#*:}
-  if [ ! -f "$file" ] || ! grep -q "^[[:space:]]*#[[:space:]]*include[[:space:]]*<$header>" "$file"; then
-    echo "check_layers: stale exception $e (remove it from scripts/check_layers.sh)"
-    failures=$((failures + 1))
-  fi
-done
 
-if [ "$failures" -gt 0 ]; then
-  echo "check_layers: $failures include(s) break the layering"
-  exit 1
-fi
-echo "check_layers: ok"
+failures = []
+for folder, _, names in sorted(os.walk("src")):
+    for name in sorted(names):
+        if not name.endswith((".cpp", ".h")) or name.endswith(("_test.cpp", "_fuzz.cpp")):
+            continue
+        file = os.path.join(folder, name)
+        own = layer_of(os.path.abspath(file))
+        own_name = LAYERS[own] if own < len(LAYERS) else "main"
+        with open(file, encoding="utf-8") as f:
+            lines = f.readlines()
+        for number, text in enumerate(lines, 1):
+            m = INCLUDE.match(text)
+            if not m:
+                continue
+            quoted, header = m.group(1) == '"', m.group(2)
+            where = f"{file}:{number}: {text.strip()}"
+            candidates = [os.path.join(SRC, header)]
+            if quoted:
+                candidates.insert(0, os.path.join(os.path.dirname(os.path.abspath(file)), header))
+            found = next((os.path.normpath(c) for c in candidates if os.path.isfile(c)), None)
+            if found is not None and layer_of(found) is not None:
+                target = layer_of(found)
+                if not quoted:
+                    failures.append(f"{where}: a project header included with angle brackets")
+                if target < 0:
+                    failures.append(f"{where}: {os.path.relpath(found)} lies in no layer")
+                elif target > own:
+                    failures.append(f"{where}: {own_name} includes a header of the later layer "
+                                    f"{LAYERS[target]} ({os.path.relpath(found)})")
+                elif os.path.relpath(found, SRC) != os.path.normpath(header):
+                    failures.append(f"{where}: write the header's path from src/ "
+                                    f"(\"{os.path.relpath(found, SRC)}\")")
+            elif quoted:
+                failures.append(f"{where}: names no header of src/")
+            elif own != 0 and header not in ALLOWED:
+                failures.append(f"{where}: {own_name} includes a system header that only "
+                                "src/platform may include")
+
+for failure in failures:
+    print(failure)
+if failures:
+    print(f"check_layers: {len(failures)} include(s) break the layering")
+    sys.exit(1)
+print("check_layers: ok")
+PY

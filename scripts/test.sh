@@ -38,6 +38,9 @@ done
 echo "== Build with warnings as errors"
 cmake -S . -B build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELLCAST_WERROR=ON -DBELLCAST_BENCH=ON >/dev/null
 cmake --build build/ci -j "$jobs"
+# The layering again, by the libraries' symbols: no call to a later layer, no
+# operating-system call outside the platform.
+bash scripts/check_symbols.sh build/ci
 (cd build/ci && ctest --output-on-failure -j "$jobs")
 
 echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer"

@@ -2,6 +2,7 @@
 
 #include "childexec/swap.h"
 #include "platform/console.h"
+#include "platform/system_info.h"
 #include "state/news_config.h"
 #include "state/open_files.h"
 #include "terminal/banners.h"
@@ -26,7 +27,7 @@ void ShowRunningLine(const ChildRun& run) {
 uint16_t RunChildProgram(const ChildRun& run) {
   if (run.SwapMethod == SwapMethodChoice::FromConfig)
     SwapControl.UseEms = NewsConfig.SwapMethod == 1 ? 1 : 0;
-  if (!PrepareSwap(HeapBytesInUse(), RunSwapFileName()))
+  if (!PrepareSwap(plat::HeapBytesInUse(), RunSwapFileName()))
     ShowLocal("Unable to allocate swap space.", 1);
   ShowSwapMessage();
   ShowRunningLine(run);

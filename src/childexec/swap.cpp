@@ -1,7 +1,5 @@
 #include "childexec/swap.h"
 
-#include <malloc.h>
-
 #include <cerrno>
 
 #include "platform/child.h"
@@ -22,15 +20,6 @@ void ResetSwapControl() {
 
 std::string RunSwapFileName() {
   return kSwapFileHead + std::to_string(plat::ProcessId()) + kSwapFileTail;
-}
-
-int64_t HeapBytesInUse() {
-  const struct mallinfo2 info = mallinfo2();
-  const auto in_use = static_cast<int64_t>(info.uordblks + info.hblkhd);
-  if (in_use > 0) return in_use;
-  // An allocator that keeps no such statistics (a sanitizer's, say): the
-  // process's data segment stands in for the heap.
-  return plat::DataSegmentBytes();
 }
 
 namespace {

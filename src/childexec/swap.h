@@ -27,8 +27,6 @@ extern SwapControlRecord SwapControl;
 inline constexpr const char* kSwapFileHead = "Bellcast.";
 inline constexpr const char* kSwapFileTail = ".TMP";
 std::string RunSwapFileName();
-// Bytes of heap in use: the figure a DOS program would have swapped out.
-int64_t HeapBytesInUse();
 // Reserves the swap space: creates the swap file when the disk has more free
 // bytes than the region. False when something is already held, the region is
 // empty, the name is empty or there is no room.

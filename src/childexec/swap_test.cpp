@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/console.h"
+#include "platform/system_info.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -28,7 +29,7 @@ class SwapTest : public ::testing::Test {
 
 TEST_F(SwapTest, SwapFileIsCreatedAndRemoved) {
   // Whatever the allocator, there is a size to report, or no swap would ever be prepared.
-  EXPECT_GT(HeapBytesInUse(), 0);
+  EXPECT_GT(plat::HeapBytesInUse(), 0);
   ASSERT_TRUE(PrepareSwap(4096, "Bellcast.TMP"));
   EXPECT_EQ(SwapControl.FileAllocated, 1);
   EXPECT_EQ(SwapControl.EmsAllocated, 0);

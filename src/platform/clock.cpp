@@ -110,4 +110,18 @@ std::string NowHhMmSs() {
   return Two(t.tm_hour) + ":" + Two(t.tm_min) + ":" + Two(t.tm_sec);
 }
 
+int64_t WallClockSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+LocalDateTime LocalDateTimeOf(int64_t seconds_since_1970) {
+  const auto when = static_cast<std::time_t>(seconds_since_1970);
+  std::tm t{};
+  localtime_r(&when, &t);
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+}
+
+void Nap(int milliseconds) {
+  timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
 }  // namespace plat

@@ -1,4 +1,5 @@
-// Time: the one delay routine every wait goes through, and the clocks.
+// Time: the delay routine every wait goes through (and the one poll round,
+// Nap), and the clocks.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +25,17 @@ int64_t MonotonicMs();  // a clock that never goes back, for time-left and inact
 std::string TodayMmDdYy();
 std::string NowHhMm();
 std::string NowHhMmSs();
+// Seconds since 1970 from the wall clock (time(), so a faked clock is honoured).
+int64_t WallClockSeconds();
+// A moment in the local time zone, as the screens show it.
+struct LocalDateTime {
+  int Year = 0;  // four digits
+  int Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+};
+LocalDateTime LocalDateTimeOf(int64_t seconds_since_1970);
+// Sleeps milliseconds without flushing, watching or scaling: one round of a
+// poll loop that looks for what it waits for between its rounds (the door
+// kit's key wait without a caller's line). Every other wait is a Delay.
+void Nap(int milliseconds);
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 #include "platform/system_info.h"
 
+#include <malloc.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -28,5 +29,12 @@ int64_t DataSegmentBytes() {
 
 void StopThisProcess() { raise(SIGSTOP); }
 void KillThisProcess() { raise(SIGKILL); }
+
+int64_t HeapBytesInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  const auto in_use = static_cast<int64_t>(info.uordblks + info.hblkhd);
+  if (in_use > 0) return in_use;
+  return DataSegmentBytes();
+}
 
 }  // namespace plat

@@ -13,6 +13,10 @@ int ProcessId();
 // The size of this process's data segment in bytes (the "data" pages of
 // /proc/self/statm); 0 when it cannot be read.
 int64_t DataSegmentBytes();
+// Bytes of heap in use (the allocator's own count; the data segment for an
+// allocator that keeps none, a sanitizer's say): the figure a DOS program
+// would have swapped out.
+int64_t HeapBytesInUse();
 // Stops this process with SIGSTOP, so that a test can look at it mid-step.
 void StopThisProcess();
 // Kills this process with SIGKILL at once: a crash, as the crash tests need.

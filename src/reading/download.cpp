@@ -1,7 +1,5 @@
 #include "reading/download.h"
 
-#include <ctime>
-
 #include "childexec/child_run.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -99,12 +97,10 @@ void ShowAttachBox(const std::string& path, const plat::FileFacts& info) {
   PadToColumn(36);
   ShowCaller("    |03 Time Left: |11" + NumberToText(DoorState.SecondsLeft / 60) + " mins", 1);
   PageCheck();
-  struct tm when {};
-  const auto modified = static_cast<time_t>(info.ModifiedAt);
-  localtime_r(&modified, &when);
-  const std::string stamp = TwoDigits(when.tm_mon + 1) + "/" + TwoDigits(when.tm_mday) + "/" +
-                            NumberToText((when.tm_year + 1900) % 100) + "  " +
-                            TwoDigits(when.tm_hour) + ":" + TwoDigits(when.tm_min);
+  const plat::LocalDateTime when = plat::LocalDateTimeOf(info.ModifiedAt);
+  const std::string stamp = TwoDigits(when.Month) + "/" + TwoDigits(when.Day) + "/" +
+                            NumberToText(when.Year % 100) + "  " + TwoDigits(when.Hour) + ":" +
+                            TwoDigits(when.Minute);
   ShowCaller("|08   |03   Date/Time: |10" + stamp, 0);
   PageCheck();
   ShowCaller(" |03       Baud Rate: |10" + NumberToText(DoorState.Baud) + " baud", 1);

@@ -1,7 +1,5 @@
 #include "reading/own_files.h"
 
-#include <strings.h>
-
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "childexec/swap.h"
 #include "config/config_file.h"
 #include "newsdb/news_files.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "state/board_records.h"
 #include "state/run_state.h"
@@ -47,8 +46,8 @@ std::vector<OwnPattern> OwnPatterns() {
 bool MatchesPattern(const OwnPattern& pattern, std::string_view name) {
   const std::size_t head = pattern.Head.size(), tail = pattern.Tail.size();
   if (name.size() <= head + tail) return false;
-  if (strncasecmp(name.data(), pattern.Head.data(), head) != 0) return false;
-  if (strncasecmp(name.data() + name.size() - tail, pattern.Tail.data(), tail) != 0) return false;
+  if (!SameIgnoringCase(name.substr(0, head), pattern.Head)) return false;
+  if (!SameIgnoringCase(name.substr(name.size() - tail), pattern.Tail)) return false;
   for (const char c : name.substr(head, name.size() - head - tail))
     if (c < '0' || c > '9') return false;
   return true;
@@ -105,7 +104,7 @@ std::string OwnFileHit(std::string_view dos_name) {
     if (target_node && plat::IdentityOf(own.Path) == target_node) return own.What;
     std::string own_name;
     if (target_folder && FolderAndName(own.Path, own_name) == target_folder &&
-        strcasecmp(own_name.c_str(), target_name.c_str()) == 0)
+        SameIgnoringCase(own_name, target_name))
       return own.What;
   }
   if (!target_folder) return {};

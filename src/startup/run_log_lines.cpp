@@ -1,6 +1,7 @@
 #include "startup/run_log_lines.h"
 
 #include "platform/caller_line.h"
+#include "platform/clock.h"
 #include "platform/run_log.h"
 #include "startup/mode_table.h"
 #include "state/run_state.h"
@@ -64,5 +65,5 @@ void LogRunStart() {
 
 void LogRunEnd(int exit_code) {
   LogRunStart();
-  plat::WriteRunLogLine(std::time(nullptr), RunEndText(exit_code));
+  plat::WriteRunLogLine(static_cast<std::time_t>(plat::WallClockSeconds()), RunEndText(exit_code));
 }

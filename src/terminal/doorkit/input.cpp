@@ -6,7 +6,6 @@
 // the kit holds at most kKeyQueueLimit decoded keys (the rest stays in the
 // kernel, and TCP slows the sender), each key is taken in constant time, and
 // the watch runs on every call, whether a key is waiting or not.
-#include <time.h>
 
 #include "platform/caller_line.h"
 #include "platform/clock.h"
@@ -113,11 +112,6 @@ int64_t InactivityLimitMs() {
   return limit;
 }
 
-void Nap() {
-  timespec pause{0, kPollMs * 1000000L};
-  nanosleep(&pause, nullptr);
-}
-
 }  // namespace
 
 void KitWatchWait() {
@@ -168,7 +162,7 @@ char KitReadKey() {
       if (b >= 0) FeedLineBytes(std::string(1, static_cast<char>(b)));
       EndEscWait();
     } else {
-      Nap();
+      plat::Nap(kPollMs);
     }
   }
 }
