@@ -20,10 +20,21 @@ std::string KernelEnvironment();
 // Which drop file described the caller.
 enum class DropFileKind : unsigned char { None, DoorSys, Door32Sys };
 
+// Where the caller's cursor stands after a character was written in column 80.
+// An 80-column terminal then waits to wrap (the next character goes to the
+// next row); a wider one stands in column 81. The kit sends what makes both
+// agree (output.cpp), so nothing depends on the caller's width.
+enum class CallerEdge : unsigned char {
+  None,     // the cursor is where the local console has it
+  Pending,  // column 80 written, nothing sent since that fixes the cursor
+  Placed,   // column 80 written and the cursor sent back to column 80
+};
+
 // The kit's own bookkeeping between operations (not read by the program).
 struct KitInternalsRecord {
   bool CallerAttrKnown = false;  // false: the caller's colours are unknown, send them in full
   uint8_t CallerAttr = 7;        // the attribute the caller's terminal shows now
+  CallerEdge Edge = CallerEdge::None;
   // The bytes of recent attribute changes, by (emulation, known, from, to):
   // an item's lines switch between the same few colours again and again.
   // 256 slots: the few dozen changes of a reading pass seldom push each other out.

@@ -117,8 +117,10 @@ TEST_F(KitOutput, OutputGoesOutInLargeWrites) {
   const unsigned long calls_before = plat::LineWriteCalls();
   for (int i = 0; i < 2000; ++i) ShowCaller("|14x|07y", 0);
   const std::string sent = Sent();
-  // "x", "y", ESC[1;33m and ESC[0;37;40m (bright off needs a reset) each time.
-  EXPECT_EQ(sent.size(), 2000u * (2 + 7 + 10));
+  // "x", "y", ESC[1;33m and ESC[0;37;40m (bright off needs a reset) each time,
+  // and CR LF after each of the 49 rows that the 4000 characters fill before
+  // the last (the kit wraps itself, so that a wider terminal shows the same).
+  EXPECT_EQ(sent.size(), 2000u * (2 + 7 + 10) + 49u * 2);
   EXPECT_LE(plat::LineWriteCalls() - calls_before, 4u);
 }
 

@@ -12,6 +12,10 @@ bool KitBegin();
 bool KitHasLine();
 // Bytes to the caller's line as they are (nothing without a line).
 void KitSend(std::string_view bytes);
+// Before an operation that acts from the caller's cursor: when a character
+// was just written in column 80, an ANSI caller's cursor is put back there
+// (where an 80-column terminal has it; a wider one stands in column 81).
+void KitPlaceAtEdge();
 // Brings the caller's colours in line with the local console's attribute.
 void KitSyncColour();
 // Flushes the caller's line and the local console (before every wait and ending).

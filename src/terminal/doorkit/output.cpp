@@ -51,6 +51,93 @@ const std::string& ChangeTo(uint8_t attr) {
 
 }  // namespace
 
+namespace {
+
+// The screen edge. The local console is a PC screen: writing column 80 moves
+// its cursor to the next row at once. A terminal at 80 columns instead waits
+// in column 80 and wraps with the next character; a wider one goes on in
+// column 81. So that a row filled to column 80 looks the same at any width,
+// the kit sends CR LF before the next character itself, and before anything
+// that acts from the cursor (a backspace, a cursor move, a clear to the end of
+// the line, a display file, a wait for a key) an ANSI terminal gets its cursor
+// put back in column 80 (ESC [ 80 G), where an 80-column terminal has it. An
+// 80-column terminal shows the same as without them: CR LF is what its wrap
+// does, and column 80 is where its cursor stands.
+constexpr int kEdgeColumn = plat::kScreenColumns;
+constexpr std::string_view kBackToEdge = "\x1b[80G";
+
+// Bytes for the caller: added to `gathered` when a line is being gathered, else sent.
+void Emit(std::string_view bytes, std::string* gathered) {
+  if (gathered != nullptr)
+    *gathered += bytes;
+  else
+    KitSend(bytes);
+}
+
+void PlaceAtEdge(std::string* gathered) {
+  KitInternalsRecord& kit = DoorState.Kit;
+  if (kit.Edge != CallerEdge::Pending || !SpeaksAnsi(DoorState.Emulation)) return;
+  Emit(kBackToEdge, gathered);
+  kit.Edge = CallerEdge::Placed;
+}
+
+// The bytes CR, LF, BS and BEL act on the cursor; every other byte is a glyph
+// (as on the local console).
+bool IsGlyph(unsigned char b) { return !(b == '\r' || b == '\n' || b == '\b' || b == '\a'); }
+
+// Text written from local column `column`, with CR LF where a glyph follows
+// one written in column 80.
+void SendTextAtEdge(std::string_view text, int column, std::string* gathered) {
+  KitInternalsRecord& kit = DoorState.Kit;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (kit.Edge != CallerEdge::None) {
+      if (IsGlyph(b)) {
+        Emit(text.substr(from, i - from), gathered);
+        from = i;
+        Emit("\r\n", gathered);
+        kit.Edge = CallerEdge::None;
+        column = 1;
+      } else if (b == '\r') {
+        kit.Edge = CallerEdge::None;
+      } else if (b == '\b') {
+        Emit(text.substr(from, i - from), gathered);
+        from = i;
+        PlaceAtEdge(gathered);
+        kit.Edge = CallerEdge::None;
+        column = kEdgeColumn;  // the backspace below takes it to column 79
+      }
+    }
+    if (IsGlyph(b)) {
+      if (column >= kEdgeColumn)
+        kit.Edge = CallerEdge::Pending;
+      else
+        ++column;
+    } else if (b == '\r') {
+      column = 1;
+    } else if (b == '\b' && column > 1) {
+      --column;
+    }
+  }
+  Emit(text.substr(from), gathered);
+}
+
+// The caller's bytes for text written at the local cursor. Most texts end
+// before column 80 and follow no row filled to its edge: they go as they are.
+void SendText(std::string_view text, std::string* gathered) {
+  const int column = plat::ConsoleCursorColumn();
+  if (DoorState.Kit.Edge == CallerEdge::None &&
+      text.size() < static_cast<std::size_t>(kEdgeColumn - column + 1))
+    Emit(text, gathered);
+  else
+    SendTextAtEdge(text, column, gathered);
+}
+
+}  // namespace
+
+void KitPlaceAtEdge() { PlaceAtEdge(nullptr); }
+
 void KitSyncColour() {
   const KitInternalsRecord& kit = DoorState.Kit;
   const uint8_t attr = plat::ConsoleAttr();
@@ -60,6 +147,7 @@ void KitSyncColour() {
 }
 
 void KitFlushOutput() {
+  KitPlaceAtEdge();  // the cursor shows where an 80-column terminal has it while the caller waits
   if (KitHasLine()) plat::LineFlush();
   plat::ConsoleFlush();
 }
@@ -67,7 +155,7 @@ void KitFlushOutput() {
 void KitWrite(std::string_view text) {
   if (!KitBegin()) return;
   KitSyncColour();
-  KitSend(text);
+  SendText(text, nullptr);
   plat::ConsoleWrite(text);
 }
 
@@ -75,6 +163,7 @@ void KitWriteLine(std::string_view text, uint16_t count) {
   if (!KitBegin()) return;
   KitWrite(text);
   for (uint16_t i = 0; i < count; ++i) {
+    DoorState.Kit.Edge = CallerEdge::None;
     KitSend("\r\n");
     plat::ConsoleNewLine();
   }
@@ -110,13 +199,14 @@ void KitGatherBackground(int colour) {
 
 void KitGatherText(std::string_view text) {
   GatherColourSync();
-  Gathered += text;
+  SendText(text, &Gathered);
   plat::ConsoleWrite(text);
 }
 
 void KitGatherLineEnds(uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) {
     GatherColourSync();
+    DoorState.Kit.Edge = CallerEdge::None;
     Gathered += "\r\n";
     plat::ConsoleNewLine();
   }
@@ -133,6 +223,7 @@ void KitClearScreen() {
   if (!KitBegin()) return;
   KitSyncColour();
   KitSend(ClearScreenBytes(DoorState.Emulation));
+  DoorState.Kit.Edge = CallerEdge::None;
   // An AVATAR terminal takes its default attribute (3) on a form feed: the
   // next colour goes out in full.
   if (DoorState.Emulation == kEmulationAvatar) DoorState.Kit.CallerAttrKnown = false;
@@ -147,6 +238,7 @@ void KitClearToEndOfLine() {
     return;
   }
   KitSyncColour();
+  KitPlaceAtEdge();
   KitSend(ClearToEndOfLineBytes(DoorState.Emulation));
   plat::ConsoleClearToEndOfLine();
 }
@@ -204,5 +296,7 @@ void KitCursor(int count, char direction) {
   int left, top, right, bottom;
   plat::ConsoleGetWindow(left, top, right, bottom);
   plat::ConsoleGotoXY(column - left + 1, row - top + 1);
+  KitPlaceAtEdge();
   KitSend(CursorMoveBytes(DoorState.Emulation, count, direction));
+  DoorState.Kit.Edge = CallerEdge::None;
 }

@@ -170,7 +170,9 @@ void KitShowFile(const std::string& file_name) {
     const std::size_t end = content->find('\x1a');  // DOS end-of-file mark; a SAUCE record follows
     if (end != std::string::npos) content->resize(end);
     KitSyncColour();
+    KitPlaceAtEdge();
     KitSend(*content);
+    DoorState.Kit.Edge = CallerEdge::None;  // the file moves the cursor as it likes
     MirrorDisplayBytes(*content);
     // The file set the caller's colours itself; the next colour goes out in full.
     DoorState.Kit.CallerAttrKnown = false;
