@@ -15,13 +15,20 @@ void ResetLineEditor() {
 }
 
 void StartEditBuffer() {
-  EditBufferRecord fresh;
-  fresh.WrapDone = EditBuffer.WrapDone;
-  fresh.SharedText = EditBuffer.SharedText;
-  fresh.ForeColor = EditBuffer.ForeColor;
-  fresh.BackColor = EditBuffer.BackColor;
-  EditBuffer = std::move(fresh);
-  EditBuffer.Lines[0] = Format("|%02d|16", NewsConfig.EditorColor % 100);
+  // In place, field by field (the start values of EditBufferRecord): the slots
+  // keep their room, and no second record of 203 slots is made.
+  EditBufferRecord& b = EditBuffer;
+  for (std::string& line : b.Lines) line.clear();
+  b.Lines[0] = Format("|%02d|16", NewsConfig.EditorColor % 100);
+  b.LineCount = 0;
+  b.CurrentLine = 1;
+  b.RawColumn = 1;
+  b.NoStore = false;
+  b.AfterCommand = false;
+  b.Finished = false;
+  b.PostAnother = false;
+  b.HelpPending = false;
+  b.Key = ' ';
 }
 
 std::vector<std::string> MessageLines() {

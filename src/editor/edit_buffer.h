@@ -17,6 +17,8 @@ inline constexpr int kEditorLastSlot = kEditorMaxLines + 2;
 inline constexpr int kEditorSlots = kEditorLastSlot + 1;
 inline constexpr std::size_t kEditorLineMax = 255;  // stored characters of one slot
 
+// StartEditBuffer sets every field above WrapDone back to its start value
+// here, one by one: a field added to the record is added there too.
 struct EditBufferRecord {
   std::array<std::string, kEditorSlots> Lines;
   uint8_t LineCount = 0;      // message lines, slots 1..LineCount

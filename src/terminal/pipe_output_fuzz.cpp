@@ -40,12 +40,26 @@ void CheckScan(std::string_view text, PipeScanOptions options) {
   CheckGap(scan.Text, next, scan.Text.size(), options.FileCodes);
 }
 
+// The kit's start values, made once; each input starts from a copy of them and
+// from the console's full window with the cursor at its top left (what the
+// cells hold does not change how text is written over them).
+const DoorStateRecord& StartDoorState() {
+  static const DoorStateRecord start = [] {
+    plat::ConsoleReset();
+    plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
+    ResetDoorState();
+    return DoorState;
+  }();
+  return start;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  ResetDoorState();
-  plat::ConsoleReset();
-  plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
+  DoorState = StartDoorState();
+  plat::ConsoleSetWindow(1, 1, plat::kScreenColumns, plat::kScreenRows);
+  plat::ConsoleGotoXY(1, 1);
+  plat::ConsoleSetAttr(7);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   CheckScan(text, {.HighestColour = 23});
   CheckScan(text, {.HighestColour = 24, .FileCodes = true});

@@ -6,11 +6,18 @@
 DoorStateRecord DoorState;
 
 std::string FullAllowedKeys() {
-  std::string keys;
-  for (int c = 32; c <= 254; ++c) keys += static_cast<char>(c);
+  static const std::string keys = [] {
+    std::string full;
+    for (int c = 32; c <= 254; ++c) full += static_cast<char>(c);
+    return full;
+  }();
   return keys;
 }
 
-std::string KernelEnvironment() { return CutTo("Linux v" + plat::KernelRelease(), 15); }
+// The kernel release is asked for once: it does not change while the program runs.
+std::string KernelEnvironment() {
+  static const std::string environment = CutTo("Linux v" + plat::KernelRelease(), 15);
+  return environment;
+}
 
 void ResetDoorState() { DoorState = DoorStateRecord{}; }

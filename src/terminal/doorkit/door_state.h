@@ -30,6 +30,14 @@ enum class CallerEdge : unsigned char {
   Placed,   // column 80 written and the cursor sent back to column 80
 };
 
+// One remembered attribute change: its key (0 = empty) and its bytes. The
+// longest change, ANSI's ESC [0;1;5;3x;4xm, takes 14 bytes.
+struct ColourChangeSlot {
+  uint32_t Key = 0;
+  uint8_t Size = 0;
+  std::array<char, 15> Bytes{};
+};
+
 // The kit's own bookkeeping between operations (not read by the program).
 struct KitInternalsRecord {
   bool CallerAttrKnown = false;  // false: the caller's colours are unknown, send them in full
@@ -38,8 +46,9 @@ struct KitInternalsRecord {
   // The bytes of recent attribute changes, by (emulation, known, from, to):
   // an item's lines switch between the same few colours again and again.
   // 256 slots: the few dozen changes of a reading pass seldom push each other out.
-  std::array<uint32_t, 256> ChangeKeys{};
-  std::array<std::string, 256> ChangeBytes{};
+  // Plain bytes, no strings: the record is put back to its start values cheaply.
+  std::array<ColourChangeSlot, 256> ColourChanges{};
+  std::string LongChange;  // a change too long for a slot (none is)
   std::string StuffedKeys;          // KitStuffKeys queue, taken before any other key
   plat::KeyDecoderRecord LineKeys;  // decodes the caller's escape sequences
   std::string DecodedKeys;  // keys decoded from the caller; those from DecodedPos on not yet taken

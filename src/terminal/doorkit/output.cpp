@@ -27,22 +27,31 @@ void KitSend(std::string_view bytes) {
 namespace {
 
 // The bytes that change the caller's colours to attr; from then on the caller
-// counts as showing attr.
-const std::string& ChangeTo(uint8_t attr) {
+// counts as showing attr. The view stays good until the next change.
+std::string_view ChangeTo(uint8_t attr) {
   KitInternalsRecord& kit = DoorState.Kit;
   // Key 0 is never a real one (bit 24 is always set), so an empty slot never matches.
   const uint32_t key = 1u << 24 | static_cast<uint32_t>(DoorState.Emulation) << 17 |
                        static_cast<uint32_t>(kit.CallerAttrKnown) << 16 |
                        static_cast<uint32_t>(kit.CallerAttr) << 8 | attr;
   const std::size_t slot = (key * 2654435761u) >> 24;  // 256 slots; a change and its reverse differ
-  if (kit.ChangeKeys[slot] != key) {
-    kit.ChangeKeys[slot] = key;
-    kit.ChangeBytes[slot] =
+  ColourChangeSlot& change = kit.ColourChanges[slot];
+  if (change.Key != key) {
+    const std::string bytes =
         AttributeChange(DoorState.Emulation, kit.CallerAttrKnown, kit.CallerAttr, attr);
+    if (bytes.size() <= change.Bytes.size()) {
+      change.Key = key;
+      change.Size = static_cast<uint8_t>(bytes.size());
+      bytes.copy(change.Bytes.data(), bytes.size());
+    } else {  // (no change is that long; kept apart, not remembered)
+      change.Key = 0;
+      kit.LongChange = bytes;
+    }
   }
   kit.CallerAttr = attr;
   kit.CallerAttrKnown = true;
-  return kit.ChangeBytes[slot];
+  if (change.Key != key) return kit.LongChange;
+  return std::string_view(change.Bytes.data(), change.Size);
 }
 
 // Sends the caller the change from its colours to attr (kept apart from
