@@ -1,7 +1,8 @@
 // The line editor's start, header and keystroke loop. Keys are handled one per
-// pass, in a fixed order: macro keys, the line limit, the break at the screen
-// edge, the command prompt, colour codes, the early break of lines with codes,
-// Ctrl-X, Backspace/Enter/Tab, then any other key is stored and echoed.
+// pass, in a fixed order: extended keys (passed over), macro keys, the line
+// limit, the break at the screen edge, the command prompt, colour codes, the
+// early break of lines with codes, Ctrl-X, Backspace/Enter/Tab, then any other
+// key is stored and echoed.
 #include "editor/line_editor.h"
 
 #include "editor/colour_tracking.h"
@@ -207,6 +208,13 @@ void OnePass() {
     key = '/';
   } else {
     key = KitReadKey();
+    // An extended key (0 and its scan code: a cursor key, a function key, or a
+    // NUL typed as Ctrl-@) is no character of the text: a stored line never
+    // holds a NUL. Both keys are passed over and the pass ends.
+    if (key == 0) {
+      KitReadKey();
+      return;
+    }
     if (IsMacroKey(key)) {
       KitStuffKeys(NewsConfig.Macros[static_cast<std::size_t>(MacroIndex(key))]);
       EditBuffer.NoStore = true;

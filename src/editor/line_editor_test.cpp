@@ -77,6 +77,14 @@ TEST_F(LineEditorTest, ColourCodesAreStoredUnechoedAndInvalidOnesDropped) {
   EXPECT_EQ(plat::ConsoleCellAt(1, 1).Attr & 0x0F, 14);  // the next character shows yellow
 }
 
+// An extended key (a cursor key's scan code, or a NUL typed as Ctrl-@) is no
+// character of the text: neither its 0 nor its scan code is stored or echoed.
+TEST_F(LineEditorTest, ExtendedKeysAreNotStored) {
+  ASSERT_TRUE(Type(std::string("ab\0Hc\0\3d", 8), true));
+  EXPECT_EQ(Line(1), "abcd");
+  EXPECT_EQ(plat::ConsoleRowText(1).substr(0, 5), "abcd ");
+}
+
 TEST_F(LineEditorTest, BackspaceTakesACodeWholeAndACharacterAtATime) {
   ASSERT_TRUE(Type("ab|14\b\bc", true));
   EXPECT_EQ(Line(1), "ac");

@@ -36,15 +36,6 @@ void ForEachRecord(int fd, int32_t count, Visit&& visit) {
   }
 }
 
-std::vector<std::string> CutLines(const std::vector<std::string>& lines) {
-  std::vector<std::string> out(
-      lines.begin(),
-      lines.begin() + static_cast<long>(std::min<std::size_t>(lines.size(), kMaxItemLines)));
-  for (std::string& line : out)
-    if (line.size() > kMaxTextLineLength) line.resize(kMaxTextLineLength);
-  return out;
-}
-
 // What one pass over the index tells before anything is written.
 struct IndexSurvey {
   bool Contiguous = true;  // every run begins where the one before ends, from line 0
@@ -172,7 +163,7 @@ ItemRewrite RewriteLoadedItem(const std::vector<std::string>& lines) {
       ReadBytesAt(index, at, at + static_cast<int64_t>(kNewsItemSize), IndexFileName);
   if (std::memcmp(record.data(), NewsDatabase.LoadedBytes.data(), kNewsItemSize) != 0)
     return ItemRewrite::Changed;
-  const std::vector<std::string> text = CutLines(lines);
+  const std::vector<std::string> text = LinesToStore(lines);
   const IndexSurvey survey = SurveyIndex(index, count, position, static_cast<int32_t>(text.size()));
   if (!survey.Fits) return ItemRewrite::Full;
 

@@ -27,8 +27,8 @@ enum class ItemRewrite {
   Full,     // a later item would start beyond line 65535: nothing written
 };
 
-// Stores NewsItem at the loaded position with `lines` (at most 200, each cut to
-// 255 characters) as its text: FirstLine is where its text now starts,
+// Stores NewsItem at the loaded position with `lines` (through LinesToStore,
+// news_database.h) as its text: FirstLine is where its text now starts,
 // LineCount and StoredLines the number of lines; every later item moves by the
 // difference. On Stored the files are open again (the new generation) and
 // NewsDatabase.Position is the loaded position + 1.

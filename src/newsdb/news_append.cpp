@@ -25,14 +25,6 @@ void FollowCurrentGeneration() {
   StartNewsTextPass();
 }
 
-std::vector<std::string> CutLines(const std::vector<std::string>& lines, std::size_t max_lines) {
-  std::vector<std::string> out(
-      lines.begin(), lines.begin() + static_cast<long>(std::min(lines.size(), max_lines)));
-  for (std::string& line : out)
-    if (line.size() > kMaxTextLineLength) line.resize(kMaxTextLineLength);
-  return out;
-}
-
 }  // namespace
 
 AppendOutcome AppendNewsItem(const std::vector<std::string>& lines) {
@@ -60,7 +52,7 @@ AppendOutcome AppendNewsItem(const std::vector<std::string>& lines) {
   // text of an interrupted append: they are cut off.
   if (check.EndOffset < FileSizeOf(fd, TextFileName))
     TruncateFile(fd, check.EndOffset, TextFileName);
-  const std::vector<std::string> text = CutLines(lines, kMaxItemLines);
+  const std::vector<std::string> text = LinesToStore(lines);
   std::string data;
   if (check.EndOffset > 0) {
     char last = 0;

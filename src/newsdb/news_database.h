@@ -123,7 +123,12 @@ void LoadNewsItemLinesInto(std::vector<std::string>& lines);
 // StoredLines of the last record, 0 for an empty index.
 int32_t NextFirstLine();
 
-// Appends NewsItem with `lines` (at most 200, each at most 255 characters):
+// The lines as every writer stores them: the first 200, each with any CR, LF
+// or NUL taken out (the text file's line ends are the database's shape, so no
+// line may hold one, whatever path it came by) and then cut to 255 characters.
+std::vector<std::string> LinesToStore(const std::vector<std::string>& lines);
+
+// Appends NewsItem with `lines` (through LinesToStore):
 // under the lock, FirstLine becomes the end of the last run, LineCount and
 // StoredLines the number of lines; the lines go to the end of the text file and
 // the record to the end of the index. On a damaged database (CheckNewsDatabase)

@@ -261,6 +261,31 @@ TEST(NewsDatabase, ReplacingAnItemsTextMovesTheLaterItems) {
   EXPECT_EQ(LoadNewsItemLines(), NumberedLines("C", 6));
 }
 
+// Neither writer stores a CR, LF or NUL inside a line, whatever its caller
+// hands it (a typed line feed, an imported file, the full-screen editor's work
+// file): each is taken out before the line is cut to 255 characters, so the
+// text file keeps one line per stored line and the next writer finds it sound.
+TEST(NewsDatabase, NoWriterStoresALineEndOrNulInsideALine) {
+  const std::vector<std::string> given = {"one\ntwo", "three\rfour", std::string("fi\0ve", 6),
+                                          "\r\n", std::string(250, 'q') + "\r\n\r\nqqqqqqq"};
+  const std::vector<std::string> stored = {"onetwo", "threefour", "five", "",
+                                           std::string(255, 'q')};
+  TempFolder folder;
+  OpenNewsDatabase();
+  NewsItem = Item("typed");
+  ASSERT_TRUE(AppendNewsItem(given));
+  EXPECT_EQ(ReadLines(), stored);
+  EXPECT_EQ(ReadIndex()[0].StoredLines, 5);
+  NewsItem = Item("next");
+  ASSERT_TRUE(AppendNewsItem({"six"}));  // the append finds the database sound
+  EXPECT_EQ(ReadIndex()[1].FirstLine, 5);
+  std::vector<std::string> loaded;
+  ASSERT_TRUE(LoadItemForEdit(0, loaded));
+  ASSERT_EQ(RewriteLoadedItem({"a\r\nb", std::string("c\0", 2)}), ItemRewrite::Stored);
+  EXPECT_EQ(ReadLines(), (std::vector<std::string>{"ab", "c", "six"}));
+  EXPECT_TRUE(RunsAreContiguous());
+}
+
 // A crash between the text and the record of an append leaves lines without a
 // record, or a torn record: the next append puts both right.
 TEST(NewsDatabase, AppendRepairsWhatAnInterruptedAppendLeft) {

@@ -181,6 +181,16 @@ std::vector<std::string> ReadLineRun(TextLineReader& r, int32_t first, int32_t c
   return lines;
 }
 
+std::vector<std::string> LinesToStore(const std::vector<std::string>& lines) {
+  const std::size_t count = std::min<std::size_t>(lines.size(), kMaxItemLines);
+  std::vector<std::string> out(lines.begin(), lines.begin() + static_cast<long>(count));
+  for (std::string& line : out) {
+    std::erase_if(line, [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+    if (line.size() > kMaxTextLineLength) line.resize(kMaxTextLineLength);
+  }
+  return out;
+}
+
 std::string JoinTextLines(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) {

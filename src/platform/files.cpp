@@ -193,6 +193,14 @@ bool CopyTail(int from, off_t skip, int to) {
 
 }  // namespace
 
+std::string RealPathOf(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string resolved = real;
+  free(real);
+  return resolved;
+}
+
 bool ReplaceFileHead(std::string_view dos_name, std::string_view head) {
   std::string path = ResolvePath(dos_name);
   // Through a symbolic link to the file it names, so the link stays.

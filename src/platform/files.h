@@ -23,6 +23,9 @@ bool FileExists(std::string_view dos_name);
 // True when the file exists and is read-only: its mode grants no one write
 // access (0444, which root could still write), or this process may not write it.
 bool FileReadOnly(std::string_view dos_name);
+// The real path of an existing file (links and "." or ".." resolved); the path
+// as given when it cannot be resolved.
+std::string RealPathOf(const std::string& path);
 // A file's identity on this system (device and inode, links followed): two
 // names are one file exactly when their identities are equal.
 struct FileIdentity {

@@ -182,7 +182,12 @@ void DecodeKeyBytes(KeyDecoderRecord& decoder, std::string_view bytes, std::stri
       const auto b = static_cast<unsigned char>(p[0]);
       std::size_t used = 0;
       Scan result = Scan::Done;
-      if (b == static_cast<unsigned char>(kEsc)) {
+      const bool after_cr = decoder.AfterCr;
+      decoder.AfterCr = b == '\r';
+      if (b == '\n') {
+        if (!after_cr) out.push_back('\r');  // Enter; the LF of CR LF is dropped
+        used = 1;
+      } else if (b == static_cast<unsigned char>(kEsc)) {
         result = DecodeEscape(p, out, used);
       } else if (decoder.Utf8 && b >= 0x80) {
         result = DecodeUtf8(p, out, used);

@@ -1,7 +1,9 @@
 // Key decoding: raw terminal bytes in, PC keys out. An ordinary key is its CP437
 // byte; an extended key is 0 followed by its scan code. Escape sequences in CSI
 // (ESC [) and SS3 (ESC O) form become extended keys: arrows, Home, End, Ins,
-// Del, PgUp, PgDn, F1-F10; unknown sequences are dropped. 0x7F reads as 8. With
+// Del, PgUp, PgDn, F1-F10; unknown sequences are dropped. 0x7F reads as 8. A
+// line feed is Enter (13), as terminals that send LF or CR LF for it mean: LF
+// alone reads as 13, and a LF right after a CR is dropped (CR LF is one Enter). With
 // Utf8 set, UTF-8 input is converted to CP437 (characters without a CP437 form
 // are dropped). A sequence that is still incomplete stays in the record until
 // more bytes come or the caller reports the Esc wait over (a lone Esc is 27).
@@ -19,7 +21,8 @@ inline constexpr int kKeyPgUp = 73, kKeyPgDn = 81, kKeyF1 = 59;  // F1..F10 = 59
 
 struct KeyDecoderRecord {
   bool Utf8 = false;
-  std::string Pending;  // bytes of an unfinished escape or UTF-8 sequence
+  std::string Pending;   // bytes of an unfinished escape or UTF-8 sequence
+  bool AfterCr = false;  // the last byte decoded was a CR (a LF behind it is dropped)
 };
 
 // Decodes bytes, appending the keys to out.

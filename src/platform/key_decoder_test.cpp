@@ -70,6 +70,24 @@ TEST(KeyDecoder, JoinsSequencesSplitBetweenReads) {
   EXPECT_EQ(DecodeAll({"\xE2\x94", "\x80"}, true), "\xC4");
 }
 
+// Terminals that send LF or CR LF for Enter: LF alone is Enter, the LF of CR LF
+// is dropped, also when the two come in separate reads.
+TEST(KeyDecoder, ALineFeedIsEnterAndCrLfOneEnter) {
+  struct Case {
+    std::vector<std::string> in;
+    std::string keys;
+  } cases[] = {
+      {{"one\ntwo\n"}, "one\rtwo\r"},
+      {{"one\r\ntwo\r\n"}, "one\rtwo\r"},
+      {{"one\r", "\ntwo"}, "one\rtwo"},
+      {{"\n\n"}, "\r\r"},
+      {{"\r\r\n\n"}, "\r\r\r"},
+      {{"\x1b[A\n"}, Ext(72) + "\r"},
+      {{"\x1b[\n"}, "\r"},  // a broken sequence, then Enter
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeAll(c.in), c.keys) << c.keys;
+}
+
 TEST(KeyDecoder, KeepsAnUnfinishedSequenceUntilTheWaitIsOver) {
   KeyDecoderRecord decoder;
   std::string out;

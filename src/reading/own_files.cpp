@@ -69,7 +69,17 @@ std::vector<OwnFile> OwnFiles() {
       {plat::ResolvePath("Bellcast.TMP"), "the swap file"},
       {plat::ResolvePath(kConfigFileName), "the configuration file"},
       {plat::ResolvePath("RENEGADE.DAT"), "a board file"},
+      {plat::ResolvePath(HeaderFileName), "the item header template"},
+      {plat::ResolvePath("DEVICES.LST"), "the list of device names"},
   };
+  // The full-screen editor's work file, with or without its trailing dot (one
+  // name on DOS), in the current folder where the hand-off writes it.
+  for (const char* name : {"MSGTMP.", "MSGTMP"})
+    files.push_back({plat::ResolvePath(name), "the full-screen editor's work file"});
+  // The drop files of the /P: folder and of the current one.
+  for (const std::string& folder : {DropFilePath, std::string()})
+    for (const char* name : {"DOOR.SYS", "DOOR32.SYS", "DORINFO1.DEF"})
+      files.push_back({plat::ResolvePath(folder + name), "a drop file"});
   for (const char* env : {"RENEGADE", "BBS"}) {
     std::string folder = plat::GetEnv(env);
     if (folder.empty()) continue;
@@ -93,9 +103,31 @@ std::optional<plat::FileIdentity> FolderAndName(const std::string& path, std::st
   return plat::IdentityOf(folder.empty() ? "." : folder);
 }
 
+// True when the name carries a DOS drive letter ("C:\BELLCAST.DAT"): there are
+// no drives here, and the name would land somewhere the sysop never meant.
+bool HasDriveLetter(std::string_view dos_name) {
+  return dos_name.size() >= 2 && dos_name[1] == ':' &&
+         ((dos_name[0] >= 'A' && dos_name[0] <= 'Z') || (dos_name[0] >= 'a' && dos_name[0] <= 'z'));
+}
+
+// What path is of a news database, any database (not only the one in use):
+// a <name>.IDX beside its <name>.DAT, or the other way round, in any case.
+std::string NewsDatabaseFile(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  const std::string extension = path.substr(dot);
+  const bool index = strcasecmp(extension.c_str(), ".IDX") == 0;
+  if (!index && strcasecmp(extension.c_str(), ".DAT") != 0) return {};
+  const std::string partner = path.substr(0, dot) + (index ? ".DAT" : ".IDX");
+  if (!plat::IdentityOf(plat::ResolvePath(partner))) return {};
+  return index ? "the index of a news database" : "the text file of a news database";
+}
+
 }  // namespace
 
 std::string OwnFileHit(std::string_view dos_name) {
+  if (HasDriveLetter(dos_name)) return "a name with a DOS drive letter, which has no meaning here";
   const std::string target = plat::ResolvePath(dos_name);
   const auto target_node = plat::IdentityOf(target);
   std::string target_name;
@@ -107,6 +139,9 @@ std::string OwnFileHit(std::string_view dos_name) {
         SameIgnoringCase(own_name, target_name))
       return own.What;
   }
+  // Another database of the folder, by the name given or by the file a link names.
+  for (const std::string& path : {target, plat::RealPathOf(target)})
+    if (std::string what = NewsDatabaseFile(path); !what.empty()) return what;
   if (!target_folder) return {};
   for (const OwnPattern& pattern : OwnPatterns()) {
     if (plat::IdentityOf(pattern.Folder.empty() ? "." : pattern.Folder) == target_folder &&

@@ -1,8 +1,11 @@
 // The program's own files, guarded against exports and imports: an export (OUTPUT,
 // the line editor's X) or an import (the editor's T) that names the news index or
-// text file, Bellcast.CFG, a board file, the database lock or swap note, or a
-// scratch or swap file (this run's or any other's, by its name pattern) is
-// refused before anything is opened.
+// text file, any other news database of a folder (a <name>.IDX beside its
+// <name>.DAT), Bellcast.CFG, a board file, the item header template, DEVICES.LST,
+// the drop files of the /P: folder and the current one, the full-screen editor's
+// work file, the database lock or swap note, or a scratch or swap file (this
+// run's or any other's, by its name pattern) is refused before anything is
+// opened. So is a name with a DOS drive letter, which means nothing here.
 #pragma once
 
 #include <string>
