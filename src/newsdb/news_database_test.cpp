@@ -273,11 +273,11 @@ TEST(NewsDatabase, NoWriterStoresALineEndOrNulInsideALine) {
   TempFolder folder;
   OpenNewsDatabase();
   NewsItem = Item("typed");
-  ASSERT_TRUE(AppendNewsItem(given));
+  ASSERT_EQ(AppendNewsItem(given), AppendOutcome::Appended);
   EXPECT_EQ(ReadLines(), stored);
   EXPECT_EQ(ReadIndex()[0].StoredLines, 5);
   NewsItem = Item("next");
-  ASSERT_TRUE(AppendNewsItem({"six"}));  // the append finds the database sound
+  ASSERT_EQ(AppendNewsItem({"six"}), AppendOutcome::Appended);  // the database is sound
   EXPECT_EQ(ReadIndex()[1].FirstLine, 5);
   std::vector<std::string> loaded;
   ASSERT_TRUE(LoadItemForEdit(0, loaded));
