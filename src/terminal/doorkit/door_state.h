@@ -48,7 +48,7 @@ struct KitInternalsRecord {
   // 256 slots: the few dozen changes of a reading pass seldom push each other out.
   // Plain bytes, no strings: the record is put back to its start values cheaply.
   std::array<ColourChangeSlot, 256> ColourChanges{};
-  std::string LongChange;  // a change too long for a slot (none is)
+  std::string LongChange;           // a change too long for a slot (none is)
   std::string StuffedKeys;          // KitStuffKeys queue, taken before any other key
   plat::KeyDecoderRecord LineKeys;  // decodes the caller's escape sequences
   std::string DecodedKeys;  // keys decoded from the caller; those from DecodedPos on not yet taken
