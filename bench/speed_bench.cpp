@@ -6,27 +6,35 @@
 // medians of --runs runs each:
 //
 //   PACK          a full database (327 items of 200 lines, 65,400 lines), with
-//                 nothing to remove and with every tenth item deleted, and the
-//                 /Z quick pack in front of a logon READ that finds nothing new;
-//                 the floor copies the same two files with the same 64 KiB
-//                 reads and writes and the same seven fsync calls (for /Z, plus
-//                 the same logon READ without /Z). Aim: 1.5 times the floor's
-//                 CPU and wall time.
+//                 nothing to remove and with one item in five deleted, and the
+//                 /Z quick pack in front of a logon READ that finds nothing new.
+//                 floor-copy copies the same two files with the same 64 KiB
+//                 reads and writes and swaps them in as a crash-safe pack must
+//                 (the two files flushed, a commit note, the folder flushed
+//                 after the note, after the renames and after the note's
+//                 removal: six flushes);
+//                 floor-quick does the same and then reads the new index once,
+//                 in one process (the /Z run is one process too). Aim: 1.5
+//                 times the floor's CPU and wall time.
 //   READ /I       2,000 items of 20 lines to a remote caller on a socket whose
 //                 answers (a blank at each pause, Enter at each item's prompt)
 //                 are sent as soon as the prompt is seen; VIEW lists the same
-//                 2,000 items and quits. The files floor reads both files once,
-//                 each record decoded and each line split. The reader discards
-//                 keys typed ahead before each item's closing prompt (and reads
-//                 any key waiting while it shows lines), so its caller cannot
-//                 answer ahead: every prompt costs a round trip on the line.
-//                 READ /I is therefore measured against the files floor plus
-//                 that exchange (the bytes the program sent, recorded in a run
-//                 beforehand, sent again in the same stretches, each followed
-//                 by a wait for the same answer from the same caller); the
-//                 files floor alone is printed for reference. VIEW has two
-//                 prompts and is measured against the files floor. Aim: 5
-//                 times the floor.
+//                 2,000 items and quits. A first run of each records what the
+//                 program sent between the caller's answers. The reader
+//                 discards keys typed ahead before each item's closing prompt
+//                 (and reads any key waiting while it shows lines), so its
+//                 caller cannot answer ahead: every prompt costs a round trip.
+//                 floor-caller exchange reads both files once (every record
+//                 decoded, every line split) and plays the recorded exchange
+//                 back (the same bytes in the same stretches, each followed by
+//                 a wait for the same answer); aim 5. floor-caller bytes reads
+//                 the files and sends the recorded output in one stream, with
+//                 no waits: the rendering's own cost, printed for reference.
+//                 VIEW never reads the text file: floor-caller view reads the
+//                 index once in blocks and plays VIEW's exchange back; aim 1.5.
+//                 Where valgrind and strace are installed, the READ /I run's
+//                 user-space instructions per byte sent (aim 8) and system
+//                 calls per item shown (aim 6.5) are counted too.
 //   EDIT save     the item editor's save of an edited item (item 163 of the
 //                 full database, its 200 lines replaced by 150), every later
 //                 item renumbered. Timed in-process around the save routine
@@ -48,6 +56,7 @@
 // --only runs one group of figures; --keep leaves the boards in /tmp.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -121,23 +130,34 @@ void CopyInBlocks(const std::string& from, const std::string& to) {
   close(out);
 }
 
-// The floor of a pack: both files copied into the folder under new names,
-// each flushed, renamed over the old copies (COPY.IDX and COPY.DAT, written
-// just before, as the database is) with the folder flushed after each rename,
-// and the folder flushed three times more: the seven fsync calls a pack makes
-// (its two new files, its commit note, the folder after each of its renames
-// and after the note is removed).
+// The floor of a pack: what replacing two files so that a crash leaves the old
+// pair or the new one must do. Both files are copied into the folder under new
+// names and flushed; a commit note naming the two moves is written, flushed,
+// renamed into place and the folder flushed (from here on the swap is made);
+// both new files are renamed over the old copies (COPY.IDX and COPY.DAT, written
+// just before, as the database is) and the folder flushed; the note is removed
+// and the folder flushed. Six flushes, as the pack's own swap has.
 int FloorCopy(const std::string& index, const std::string& text, const std::string& folder) {
   CopyInBlocks(index, folder + "/COPY.IDX.NEW");
   CopyInBlocks(text, folder + "/COPY.DAT.NEW");
   const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) Die("floor-copy folder");
-  for (const char* name : {"/COPY.IDX", "/COPY.DAT"}) {
+  const std::string note = folder + "/COPY.SWP";
+  const std::string moves = folder + "/COPY.IDX.NEW\n" + folder + "/COPY.IDX\n" + folder +
+                            "/COPY.DAT.NEW\n" + folder + "/COPY.DAT\nEND\n";
+  const int fd = open((note + ".NEW").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0 || write(fd, moves.data(), moves.size()) != static_cast<ssize_t>(moves.size()) ||
+      fsync(fd) != 0)
+    Die("floor-copy note");
+  close(fd);
+  if (rename((note + ".NEW").c_str(), note.c_str()) != 0) Die("floor-copy rename");
+  fsync(dir);
+  for (const char* name : {"/COPY.IDX", "/COPY.DAT"})
     if (rename((folder + name + ".NEW").c_str(), (folder + name).c_str()) != 0)
       Die("floor-copy rename");
-    fsync(dir);
-  }
-  for (int i = 0; i < 3; ++i) fsync(dir);
+  fsync(dir);
+  if (unlink(note.c_str()) != 0) Die("floor-copy unlink");
+  fsync(dir);
   close(dir);
   return 0;
 }
@@ -165,9 +185,9 @@ void WriteTiming(const std::string& folder, double cpu_start, double wall_start)
   std::fclose(out);
 }
 
-// The floor of the reader: both files read once, every record decoded, every
-// line split off (as the reader's own line reader does it).
-int FloorRead(const std::string& index, const std::string& text) {
+// The index read once in 64 KiB blocks, every record decoded (as the reader's
+// counting pass and VIEW's list do); the number of records plus their title bytes.
+long FloorReadIndex(const std::string& index) {
   const int in = open(index.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) Die("floor-read index");
   std::vector<char> buffer(kBlock / kNewsItemSize * kNewsItemSize);
@@ -186,6 +206,13 @@ int FloorRead(const std::string& index, const std::string& text) {
     }
   }
   close(in);
+  return records + title_bytes;
+}
+
+// The floor of the reader: both files read once, every record decoded, every
+// line split off (as the reader's own line reader does it).
+int FloorRead(const std::string& index, const std::string& text) {
+  const long records = FloorReadIndex(index);
   const int fd = open(text.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Die("floor-read text");
   TextLineReader reader;
@@ -197,47 +224,94 @@ int FloorRead(const std::string& index, const std::string& text) {
     bytes += static_cast<long>(line.size());
   }
   close(fd);
-  return records + lines + title_bytes + bytes < 0 ? 1 : 0;
+  return records + lines + bytes < 0 ? 1 : 0;
 }
 
-// The floor of a reading caller: the reader's floor above, then the exchange
-// with the caller that the recorded run had (`recording`, written by a
-// Caller): every stretch of output sent as it came, in writes of at most the
-// program's 16 KiB output buffer, and after each one a wait for the answer
-// the caller gave it. The reader must have this exchange: it discards waiting
-// keys before each item's closing prompt, so no answer can be sent ahead.
-// Loading the recording is not part of the floor: its CPU and wall time are
-// left in the timing file, for the benchmark to take off.
-int FloorExchange(const std::string& index, const std::string& text, const std::string& recording,
-                  const std::string& folder) {
-  const double cpu = CpuNowMs(), wall = WallNowMs();
-  const std::string exchange = ReadAll(recording);
-  WriteTiming(folder, cpu, wall);
-  FloorRead(index, text);
-  constexpr std::size_t kOutputBuffer = 16 * 1024;
-  std::vector<char> answer(4096);
+// A recorded exchange (see Caller): each stretch of output the program sent
+// before an answer, and the answer's length.
+struct Stretch {
+  std::string_view Bytes;
+  std::uint32_t Answer = 0;
+};
+std::vector<Stretch> SplitRecording(const std::string& exchange) {
+  std::vector<Stretch> stretches;
   std::size_t at = 0;
   while (at + 8 <= exchange.size()) {
     std::uint32_t sizes[2] = {0, 0};
     std::memcpy(&sizes[0], exchange.data() + at, 4);
-    const char* bytes = exchange.data() + at + 4;
-    if (at + 8 + sizes[0] > exchange.size()) Die("floor-exchange recording");
-    std::memcpy(&sizes[1], bytes + sizes[0], 4);
+    if (at + 8 + sizes[0] > exchange.size()) Die("floor recording");
+    std::memcpy(&sizes[1], exchange.data() + at + 4 + sizes[0], 4);
+    stretches.push_back({std::string_view(exchange).substr(at + 4, sizes[0]), sizes[1]});
     at += 8 + sizes[0];
-    for (std::size_t sent = 0; sent < sizes[0];) {
+  }
+  return stretches;
+}
+
+constexpr std::size_t kOutputBuffer = 16 * 1024;  // the program's output buffer
+
+void SendAll(std::string_view bytes) {
+  for (std::size_t sent = 0; sent < bytes.size();) {
+    const ssize_t n =
+        write(1, bytes.data() + sent, std::min<std::size_t>(kOutputBuffer, bytes.size() - sent));
+    if (n <= 0) Die("floor write");
+    sent += static_cast<std::size_t>(n);
+  }
+}
+
+// The recorded exchange played back: every stretch sent as it came, in writes
+// of at most the program's output buffer, and after each one a wait for the
+// answer the caller gave it. False when the caller hung up.
+bool PlayExchange(const std::vector<Stretch>& stretches) {
+  std::vector<char> answer(4096);
+  for (const Stretch& stretch : stretches) {
+    SendAll(stretch.Bytes);
+    for (std::size_t got = 0; got < stretch.Answer;) {
       const ssize_t n =
-          write(1, bytes + sent, std::min<std::size_t>(kOutputBuffer, sizes[0] - sent));
-      if (n <= 0) Die("floor-exchange write");
-      sent += static_cast<std::size_t>(n);
-    }
-    for (std::size_t got = 0; got < sizes[1];) {
-      const ssize_t n =
-          read(0, answer.data(), std::min<std::size_t>(answer.size(), sizes[1] - got));
-      if (n <= 0) return 0;  // the caller hung up
+          read(0, answer.data(), std::min<std::size_t>(answer.size(), stretch.Answer - got));
+      if (n <= 0) return false;
       got += static_cast<std::size_t>(n);
     }
   }
+  return true;
+}
+
+// The floors of a caller's run on a socket, each a process of its own like the
+// program's run; loading the recording of the program's run (`recording`,
+// written by a Caller) is not part of the floor: its CPU and wall time are left
+// in the timing file, for the benchmark to take off.
+//   exchange  READ /I: both files read once (FloorRead), then the recorded
+//             exchange played back. The reader discards keys typed ahead before
+//             each item's closing prompt, so no answer can be sent ahead and
+//             the program owes its caller this exchange.
+//   bytes     READ /I: both files read once, then the recorded output sent in
+//             one stream, without waiting for any answer: what rendering the
+//             output costs beyond reading the files, with no wake-ups at all.
+//   view      VIEW: the index read once in blocks, then VIEW's recorded
+//             exchange (its list and its two prompts) played back.
+int FloorCaller(const std::string& kind, const std::string& index, const std::string& text,
+                const std::string& recording, const std::string& folder) {
+  const double cpu = CpuNowMs(), wall = WallNowMs();
+  const std::string exchange = ReadAll(recording);
+  const std::vector<Stretch> stretches = SplitRecording(exchange);
+  WriteTiming(folder, cpu, wall);
+  if (kind == "view") {
+    FloorReadIndex(index);
+    PlayExchange(stretches);
+  } else if (kind == "bytes") {
+    FloorRead(index, text);
+    for (const Stretch& stretch : stretches) SendAll(stretch.Bytes);
+  } else {
+    FloorRead(index, text);
+    PlayExchange(stretches);
+  }
   return 0;
+}
+
+// The floor of a /Z quick pack before a logon READ that finds nothing new, in
+// one process: the pack's floor copy, then the new index read once.
+int FloorQuick(const std::string& index, const std::string& text, const std::string& folder) {
+  FloorCopy(index, text, folder);
+  return FloorReadIndex(folder + "/COPY.IDX") < 0 ? 1 : 0;
 }
 
 // The pack's floor copy, timed around the copy alone.
@@ -269,7 +343,8 @@ int EditSave(const std::string& folder, int position, int lines) {
 }
 
 // ---------------------------------------------------------------------------
-// Running a child and measuring it
+// Running a child and measuring it (every floor is a process of this program,
+// linked like bellcast: the C++ runtime linked in, so a start costs both the same)
 
 struct Sample {
   double CpuMs = 0;
@@ -281,7 +356,7 @@ struct Sample {
 // A remote caller on a socket: drains the line and answers every prompt when
 // it sees it. With a recording name it also writes down the exchange: each
 // stretch of output it received before an answer, and the answer (see
-// FloorExchange, which plays the same exchange back).
+// FloorCaller, which plays the same exchange back).
 class Caller {
  public:
   Caller(int fd, std::string record)
@@ -424,6 +499,9 @@ Sample Run(const std::vector<std::string>& argv, const std::string& folder, bool
 }
 
 int RunHelper(int argc, char** argv) {
+  // A floor that never reads the caller's answers may be gone when one is
+  // written: the write fails instead of ending this helper.
+  signal(SIGPIPE, SIG_IGN);
   const std::string folder = argv[2];
   const bool door = std::strcmp(argv[3], "1") == 0;
   const std::vector<std::string> program(argv + 5, argv + argc);
@@ -432,8 +510,6 @@ int RunHelper(int argc, char** argv) {
   return 0;
 }
 
-// Runs argv (a mode of this program that times itself) in folder, with the
-// CPU and wall time it left in the timing file.
 // The CPU and wall time a run of argv left in the timing file of folder (the
 // file is removed).
 void TakeTiming(const std::vector<std::string>& argv, const std::string& folder, double& cpu_ms,
@@ -447,6 +523,8 @@ void TakeTiming(const std::vector<std::string>& argv, const std::string& folder,
   fs::remove(path);
 }
 
+// Runs argv (a mode of this program that times itself) in folder, with the
+// CPU and wall time it left in the timing file.
 Sample RunTimed(const std::vector<std::string>& argv, const std::string& folder) {
   Sample sample = Run(argv, folder, false);
   TakeTiming(argv, folder, sample.CpuMs, sample.WallMs);
@@ -563,6 +641,68 @@ void Compare(const std::string& what, int runs, double aim, const std::function<
   Print({what + ", wall", "ms", Median(pw), Median(fw), aim});
 }
 
+// A program in PATH by its full name, or "" when it is not installed.
+std::string FindInPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string full = dir + "/" + name;
+    if (!dir.empty() && access(full.c_str(), X_OK) == 0) return full;
+  }
+  return "";
+}
+
+// The work of READ /I counted, where the tools are installed: user-space
+// instructions (valgrind's cachegrind without a cache model: the same count on
+// any machine) per byte sent to the caller, and system calls (strace -c -f) per
+// item shown. Both are counts, not times: they hold on a loaded machine.
+void CountReadWork(const std::string& bellcast, const std::string& folder,
+                   const std::string& recording) {
+  const std::string exchange = ReadAll(recording);
+  std::string sent;
+  for (const Stretch& stretch : SplitRecording(exchange)) sent += stretch.Bytes;
+  std::size_t items = 0;  // each item shown ends with its prompt, "(?=Help)"
+  for (std::size_t at = 0; (at = sent.find("Help", at)) != std::string::npos; at += 4) ++items;
+  const auto line = [](const char* what, double count, const char* unit, double per, double value,
+                       double aim) {
+    std::printf("%-44s %12.0f %-12s / %9.0f  = %6.2f  aim <= %-5.2f %s\n", what, count, unit, per,
+                value, aim, value <= aim ? "met" : "NOT MET");
+    std::fflush(stdout);
+  };
+  if (const std::string valgrind = FindInPath("valgrind"); !valgrind.empty()) {
+    const std::string out = folder + "/CACHEGRIND.OUT";
+    Run({valgrind, "--tool=cachegrind", "--cache-sim=no", "--cachegrind-out-file=" + out,
+         "--log-file=/dev/null", bellcast, "READ", "/I"},
+        folder, true);
+    std::ifstream in(out);
+    double instructions = 0;
+    for (std::string row; std::getline(in, row);)
+      if (row.rfind("summary:", 0) == 0) instructions = std::atof(row.c_str() + 8);
+    fs::remove(out);
+    line("READ /I instructions per byte sent", instructions, "instructions",
+         static_cast<double>(sent.size()), instructions / static_cast<double>(sent.size()), 8.0);
+  } else {
+    std::printf("READ /I instructions per byte sent           (valgrind is not installed)\n");
+  }
+  if (const std::string strace = FindInPath("strace"); !strace.empty()) {
+    const std::string out = folder + "/STRACE.OUT";
+    Run({strace, "-f", "-c", "-o", out, bellcast, "READ", "/I"}, folder, true);
+    std::ifstream in(out);
+    double calls = 0;
+    for (std::string row; std::getline(in, row);) {
+      std::istringstream fields(row);
+      std::vector<std::string> f;
+      for (std::string w; fields >> w;) f.push_back(w);
+      if (f.size() >= 5 && f.back() == "total") calls = std::atof(f[3].c_str());
+    }
+    fs::remove(out);
+    line("READ /I system calls per item shown", calls, "calls", static_cast<double>(items),
+         calls / static_cast<double>(std::max<std::size_t>(items, 1)), 6.5);
+  } else {
+    std::printf("READ /I system calls per item shown          (strace is not installed)\n");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -570,8 +710,10 @@ int main(int argc, char** argv) {
     return FloorCopy(argv[2], argv[3], argv[4]);
   if (argc >= 2 && std::strcmp(argv[1], "floor-read") == 0 && argc == 4)
     return FloorRead(argv[2], argv[3]);
-  if (argc >= 2 && std::strcmp(argv[1], "floor-exchange") == 0 && argc == 6)
-    return FloorExchange(argv[2], argv[3], argv[4], argv[5]);
+  if (argc >= 2 && std::strcmp(argv[1], "floor-caller") == 0 && argc == 7)
+    return FloorCaller(argv[2], argv[3], argv[4], argv[5], argv[6]);
+  if (argc >= 2 && std::strcmp(argv[1], "floor-quick") == 0 && argc == 5)
+    return FloorQuick(argv[2], argv[3], argv[4]);
   if (argc >= 2 && std::strcmp(argv[1], "floor-copy-timed") == 0 && argc == 5)
     return FloorCopyTimed(argv[2], argv[3], argv[4]);
   if (argc >= 2 && std::strcmp(argv[1], "edit-save") == 0 && argc == 5)
@@ -614,14 +756,14 @@ int main(int argc, char** argv) {
               bellcast.c_str(), runs);
 
   const auto group = [&](const char* name) { return only.empty() || only == name; };
-  // PACK of a full database, with nothing to remove and with every tenth item deleted.
-  for (const int deleted : group("PACK") ? std::vector<int>{0, 10} : std::vector<int>{}) {
+  // PACK of a full database, with nothing to remove and with one item in five deleted.
+  for (const int deleted : group("PACK") ? std::vector<int>{0, 5} : std::vector<int>{}) {
     const Board board =
         MakeBoard(mkboard, root + "/pack" + std::to_string(deleted), 327, 200, deleted);
     const std::string what =
-        std::string("PACK 327x200") + (deleted ? ", every 10th deleted" : ", nothing removed");
+        std::string("PACK 327x200") + (deleted ? ", one in five deleted" : ", nothing removed");
     Compare(
-        what, runs, 1.5, [&] { board.Restore(); },
+        what + " vs floor-copy", runs, 1.5, [&] { board.Restore(); },
         [&] {
           return Run({bellcast, "PACK"}, board.Folder, false);
         },
@@ -630,21 +772,17 @@ int main(int argc, char** argv) {
                       board.Folder + "/BELLCAST.DAT", board.Folder},
                      board.Folder, false);
         });
-    if (deleted == 10) {
+    if (deleted == 5) {
       const Board seen = MakeBoard(mkboard, root + "/quick", 327, 200, deleted, true);
       Compare(
-          "/Z quick pack + logon READ (nothing new)", runs, 1.5, [&] { seen.Restore(); },
+          "/Z quick pack + logon READ vs floor-quick", runs, 1.5, [&] { seen.Restore(); },
           [&] {
             return Run({bellcast, "READ", "/Z"}, seen.Folder, true);
           },
           [&] {
-            Sample copy = Run({self, "floor-copy", seen.Folder + "/BELLCAST.IDX",
-                               seen.Folder + "/BELLCAST.DAT", seen.Folder},
-                              seen.Folder, false);
-            const Sample read = Run({bellcast, "READ"}, seen.Folder, true);
-            copy.CpuMs += read.CpuMs;
-            copy.WallMs += read.WallMs;
-            return copy;
+            return Run({self, "floor-quick", seen.Folder + "/BELLCAST.IDX",
+                        seen.Folder + "/BELLCAST.DAT", seen.Folder},
+                       seen.Folder, false);
           });
     }
   }
@@ -668,35 +806,37 @@ int main(int argc, char** argv) {
   if (group("READ")) {
     const Board board = MakeBoard(mkboard, root + "/read", 2000, 20, 0);
     const std::string index = board.Folder + "/BELLCAST.IDX", text = board.Folder + "/BELLCAST.DAT";
-    const auto files_floor = [&] {
-      return Run({self, "floor-read", index, text}, board.Folder, false);
-    };
-    // The exchange READ /I has with its caller, written down in one run first.
-    const std::string recording = board.Folder + "/EXCHANGE.REC";
-    Run({bellcast, "READ", "/I"}, board.Folder, true, recording);
-    const auto exchange_floor = [&] {
-      const std::vector<std::string> argv{self, "floor-exchange", index,
-                                          text, recording,        board.Folder};
-      Sample s = Run(argv, board.Folder, true);
-      double load_cpu = 0, load_wall = 0;  // the recording's load, not part of the floor
-      TakeTiming(argv, board.Folder, load_cpu, load_wall);
-      s.CpuMs -= load_cpu;
-      s.WallMs -= load_wall;
-      return s;
+    // The exchanges READ /I and VIEW have with their caller, written down in one run first.
+    const std::string read_recording = board.Folder + "/READ.REC";
+    const std::string view_recording = board.Folder + "/VIEW.REC";
+    Run({bellcast, "READ", "/I"}, board.Folder, true, read_recording);
+    Run({bellcast, "VIEW"}, board.Folder, true, view_recording);
+    const auto caller_floor = [&](const char* kind, const std::string& recording) {
+      return [&, kind] {
+        const std::vector<std::string> argv{self, "floor-caller", kind,        index,
+                                            text, recording,      board.Folder};
+        Sample s = Run(argv, board.Folder, true);
+        double load_cpu = 0, load_wall = 0;  // the recording's load, not part of the floor
+        TakeTiming(argv, board.Folder, load_cpu, load_wall);
+        s.CpuMs -= load_cpu;
+        s.WallMs -= load_wall;
+        return s;
+      };
     };
     const auto read_program = [&] { return Run({bellcast, "READ", "/I"}, board.Folder, true); };
     Compare(
-        "READ /I 2000x20, remote caller", runs, 5.0, [] {}, read_program, exchange_floor);
-    // Against the files alone, for reference: the reader discards keys sent
-    // ahead, so the caller's answers cannot wait and the exchange is owed.
+        "READ /I 2000x20 vs floor-caller exchange", runs, 5.0, [] {}, read_program,
+        caller_floor("exchange", read_recording));
     Compare(
-        "READ /I 2000x20 vs files alone", runs, 0, [] {}, read_program, files_floor);
+        "READ /I 2000x20 vs floor-caller bytes", runs, 0, [] {}, read_program,
+        caller_floor("bytes", read_recording));
     Compare(
-        "VIEW list of 2000 items, remote caller", runs, 5.0, [] {},
+        "VIEW 2000 items vs floor-caller view", runs, 1.5, [] {},
         [&] {
           return Run({bellcast, "VIEW"}, board.Folder, true);
         },
-        files_floor);
+        caller_floor("view", view_recording));
+    CountReadWork(bellcast, board.Folder, read_recording);
   }
 
   // Peak memory on a small and a large database.

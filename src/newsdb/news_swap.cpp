@@ -74,12 +74,20 @@ void RemoveNote(const std::string& note) {
   SyncFolderOf(note);
 }
 
+// The moves of a durable note, then each target folder flushed once: the
+// note names every move and a move already made is passed over, so the order
+// in which the renames reach the disk does not matter, only that all of them
+// have before the note is removed.
 void CarryOut(const std::vector<FileMove>& moves) {
+  std::vector<std::string> folders;
   for (const FileMove& move : moves) {
     if (!plat::PathExists(move.From)) continue;  // already moved
     RenameFile(move.From, move.To);
-    SyncFolderOf(move.To);
+    const std::string folder = FolderOf(move.To);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
   }
+  for (const std::string& folder : folders) SyncFolderOf(folder);
 }
 
 // The number of LF bytes in [p, stop).

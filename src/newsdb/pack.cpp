@@ -42,20 +42,20 @@ void ReadBlock(int fd, int32_t first, int32_t count, std::string& block) {
 }
 
 // Pass 1 (marking) for one record: an expired item is marked deleted in
-// place; a record already marked is written back as it is.
-bool MarkIfExpired(int index, int32_t k, uint8_t* bytes, int32_t today) {
+// place. Whether the item is deleted (marked before or now) goes to `deleted`;
+// the result says whether the record was written (a record marked before is
+// left as it is: writing its bytes back would change nothing).
+bool MarkIfExpired(int index, int32_t k, uint8_t* bytes, int32_t today, bool& deleted) {
   const uint8_t days = bytes[kDeletionDays];
-  bool deleted = bytes[kDeleted] == 1;
-  if (days != 0 && !deleted) {
-    NewsItemBytes record{};
-    std::copy(bytes, bytes + kNewsItemSize, record.begin());
-    if (DayNumber(DecodeNewsItem(record).PostDate) + days < today) {
-      bytes[kDeleted] = 1;
-      deleted = true;
-    }
-  }
-  if (deleted) WriteRaw(index, k, bytes);
-  return deleted;
+  deleted = bytes[kDeleted] == 1;
+  if (days == 0 || deleted) return false;
+  NewsItemBytes record{};
+  std::copy(bytes, bytes + kNewsItemSize, record.begin());
+  if (DayNumber(DecodeNewsItem(record).PostDate) + days >= today) return false;
+  bytes[kDeleted] = 1;
+  deleted = true;
+  WriteRaw(index, k, bytes);
+  return true;
 }
 
 }  // namespace
@@ -121,8 +121,9 @@ PackOutcome PackNewsDatabaseOn(std::string_view today_mmddyy, PackWatch& watch) 
       const int32_t k = first + i;
       auto* bytes =
           reinterpret_cast<uint8_t*>(block.data()) + static_cast<std::size_t>(i) * kNewsItemSize;
-      if (MarkIfExpired(index, k, bytes, today)) {
-        marked = true;
+      bool deleted = false;
+      if (MarkIfExpired(index, k, bytes, today, deleted)) marked = true;
+      if (deleted) {
         watch.Removed(k + 1);
         ++removed;
         continue;
@@ -142,6 +143,8 @@ PackOutcome PackNewsDatabaseOn(std::string_view today_mmddyy, PackWatch& watch) 
     }
   }
   if (too_long) {
+    // The old index stays in force: the expired items marked in it are this
+    // run's outcome, so they are made durable.
     AbandonRebuild(rebuild);
     CloseFd(old_text);
     if (marked) SyncFile(index, IndexFileName);
@@ -149,7 +152,9 @@ PackOutcome PackNewsDatabaseOn(std::string_view today_mmddyy, PackWatch& watch) 
     return PackOutcome::TooLong;
   }
   copy_run();
-  if (marked) SyncFile(index, IndexFileName);
+  // The old index is not flushed here: the swap replaces it, and until the
+  // commit note is durable a crash leaves the old database, with or without
+  // the marks just written (each is the whole record, the same but for one byte).
 
   // Step 7.
   watch.Scanned(removed);
