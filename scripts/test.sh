@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev lrzsz socat faketime clang-14 libclang-rt-14-dev mandoc man-db inetutils-telnet python3 python3-feedparser chromium)
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev lrzsz socat faketime clang-14 libclang-rt-14-dev mandoc man-db inetutils-telnet systemd python3 python3-feedparser chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -282,6 +282,38 @@ TEST_F(LaunchExamplesTest, TheSystemdUnitsRunTheReaderOnTheSocket) {
       << run.Stderr();
 }
 
+// The service units are hardened: systemd-analyze's offline security check
+// rates each below 5.0 (the unhardened reader was 9.2, "UNSAFE"), and the
+// reader's folder is the one thing it may write. Skipped where systemd is not
+// installed (scripts/test.sh installs it).
+TEST(LaunchExamplesHardening, TheServiceUnitsRateBelowFiveInSystemdAnalyzeSecurity) {
+  const std::string analyze = "/usr/bin/systemd-analyze";
+  if (access(analyze.c_str(), X_OK) != 0) GTEST_SKIP() << "no " << analyze << " here";
+  const std::string service = ReadExample("bellcast@.service");
+  EXPECT_EQ(UnitValue(service, "ProtectSystem"), "strict");
+  EXPECT_EQ(UnitValue(service, "ReadWritePaths"), UnitValue(service, "WorkingDirectory"));
+  for (const std::string unit : {"bellcast@.service", "bellcast-publish.service"}) {
+    SCOPED_TRACE(unit);
+    RunOptions o;
+    o.binary = analyze;
+    o.args = {"security", "--offline=yes",
+              std::string(BELLCAST_SOURCE_DIR) + "/doc/examples/" + unit};
+    o.channel = Channel::Pipe;
+    o.utf8_locale = false;
+    Session run(o);
+    ASSERT_TRUE(run.WaitForExit());
+    const std::string report = run.Output() + run.Stderr();
+    const std::string overall = "Overall exposure level for ";
+    const std::size_t at = report.find(overall);
+    ASSERT_NE(at, std::string::npos) << report;
+    const std::size_t colon = report.find(": ", at);
+    ASSERT_NE(colon, std::string::npos) << report;
+    const double exposure = std::strtod(report.c_str() + colon + 2, nullptr);
+    EXPECT_GT(exposure, 0.0) << report;  // a figure was read
+    EXPECT_LT(exposure, 5.0) << report;
+  }
+}
+
 // The door entries of doors.txt ("command:" and "folder:" lines): the stdio entry
 // run on a pseudo-terminal as such a board runs it, with DOOR.SYS in the node's
 // folder; the DOOR32.SYS entry uses the same command line.

@@ -60,4 +60,21 @@ for page in "$prefix"/share/man/man1/bellcast.1 "$prefix"/share/man/man1/bellcas
   [ -z "$warnings" ] || fail "man -l warns on $page: $warnings"
 done
 MANPATH=$prefix/share/man man -w bellcast >/dev/null || fail "man does not find bellcast(1) under the prefix"
+
+# The uninstall (what `cmake --build BUILD --target uninstall` runs) removes
+# every installed file and Bellcast's own folders, and nothing else: a file of
+# the prefix that was not installed stays, and so does its folder. Twice is fine.
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+printf 'not ours\n' >"$prefix/bin/not-ours"
+cmake -DMANIFEST="$build/install_manifest.txt" -P "$source_dir/cmake/uninstall.cmake" >"$work/uninstall.log" 2>&1 ||
+  { cat "$work/uninstall.log"; fail "the uninstall failed"; }
+left=$(cd "$prefix" && find . -type f | sort)
+[ "$left" = "./bin/not-ours" ] || fail "the uninstall left: $left"
+for d in share/doc/bellcast share/bellcast; do
+  [ ! -e "$prefix/$d" ] || fail "the uninstall left the folder $d"
+done
+[ -d "$prefix/share/man/man1" ] || fail "the uninstall removed a folder that is not Bellcast's"
+cmake -DMANIFEST="$build/install_manifest.txt" -P "$source_dir/cmake/uninstall.cmake" >"$work/uninstall2.log" 2>&1 ||
+  { cat "$work/uninstall2.log"; fail "a second uninstall failed"; }
+grep -q "Already gone: $prefix/bin/bellcast$" "$work/uninstall2.log" || fail "the second uninstall said: $(cat "$work/uninstall2.log")"
 echo "install test: ok"
