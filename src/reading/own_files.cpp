@@ -117,8 +117,8 @@ std::string NewsDatabaseFile(const std::string& path) {
   const std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
   const std::string extension = path.substr(dot);
-  const bool index = strcasecmp(extension.c_str(), ".IDX") == 0;
-  if (!index && strcasecmp(extension.c_str(), ".DAT") != 0) return {};
+  const bool index = SameIgnoringCase(extension, ".IDX");
+  if (!index && !SameIgnoringCase(extension, ".DAT")) return {};
   const std::string partner = path.substr(0, dot) + (index ? ".DAT" : ".IDX");
   if (!plat::IdentityOf(plat::ResolvePath(partner))) return {};
   return index ? "the index of a news database" : "the text file of a news database";
