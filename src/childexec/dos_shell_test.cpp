@@ -113,19 +113,26 @@ TEST_F(DosShellTest, ARemoteCallerIsRefusedAndNothingRuns) {
 }
 
 // The caller's time left stands still while the shell (here its refusal and
-// the pause prompt) waits: the key comes 2.5 s later, and at most the second a
-// busy machine may take before the shell starts is counted.
+// the pause prompt) waits. The clock has run 0.8 s of a second when the shell
+// starts, and the key comes 0.3 s after the prompt is out: a clock that kept
+// running would count that second; a stopped one counts none.
 TEST_F(DosShellTest, TheTimeLeftStandsStillMeanwhile) {
   OpenRemote(1);
   KitSetClockRunning(true);
+  DoorState.Kit.ClockMarkMs -= 800;
   const int32_t before = DoorState.SecondsLeft;
   std::thread typist([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    std::string sent;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sent.find("only used in local mode.") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+      sent += Sent();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Type("x");
   });
   RunDosShell();
   typist.join();
-  EXPECT_GE(DoorState.SecondsLeft, before - 1);
+  EXPECT_EQ(DoorState.SecondsLeft, before);
   EXPECT_TRUE(DoorState.Kit.ClockRunning);
 }
 

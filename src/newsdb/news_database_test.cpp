@@ -44,6 +44,7 @@ TEST(NewsDatabaseOpen, MissingFilesAreCreatedEmpty) {
 
 TEST(NewsDatabaseOpen, MissingTextFileEmptiesTheIndexWithItsNotice) {
   TempFolder folder({"READ", "/L:news2"});
+  setenv("BELLCAST_DELAY_SCALE", "0", 1);  // the notice waits a second
   WriteDatabase({Item("one")}, {{"a", "b"}}, "NEWS2");
   const std::string old_index = ReadBytes("NEWS2.IDX");
   std::filesystem::remove("NEWS2.DAT");
@@ -70,6 +71,7 @@ TEST(NewsDatabaseOpen, MissingTextFileEmptiesTheIndexWithItsNotice) {
   EXPECT_NE(ConsoleText().find("Bellcast.dat data file missing.  Attempting to create ..."),
             std::string::npos)
       << ConsoleText();
+  unsetenv("BELLCAST_DELAY_SCALE");
 }
 
 TEST(NewsDatabaseOpen, AnIndexThatCannotBeCreatedEndsWithItsNotice) {

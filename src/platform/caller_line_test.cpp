@@ -35,6 +35,17 @@ std::string ReadFar(int fd, std::size_t want, int deadline_ms = 2000) {
   return got;
 }
 
+// Reads `count` bytes from the line (each within a deadline), then whatever
+// else is already there: the far end wrote everything before, so a read that
+// does not wait finds the rest.
+std::string LineBytes(std::size_t count) {
+  std::string got;
+  for (int b; got.size() < count && (b = LineReadByte(2000)) >= 0;)
+    got.push_back(static_cast<char>(b));
+  for (int b; (b = LineReadByte(0)) >= 0;) got.push_back(static_cast<char>(b));
+  return got;
+}
+
 void WriteFar(int fd, const std::string& bytes) {
   ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
@@ -53,9 +64,7 @@ class SocketLine : public ::testing::Test {
 TEST_F(SocketLine, IsRecognisedAndFiltersTelnetInput) {
   EXPECT_EQ(LineGetKind(), LineKind::Socket);
   WriteFar(far(), std::string("\xFF\xFB\x01\xFF\xFD\x03Y\r\0N\r\n\xFF\xFF", 14));
-  std::string got;
-  for (int b; (b = LineReadByte(500)) >= 0;) got.push_back(static_cast<char>(b));
-  EXPECT_EQ(got, "Y\rN\r\xFF");
+  EXPECT_EQ(LineBytes(5), "Y\rN\r\xFF");
   EXPECT_TRUE(LineCarrier());
 }
 
@@ -66,9 +75,7 @@ TEST_F(SocketLine, Utf8CallerBothWays) {
   const std::string want = "── café \u00A0";  // 0xFF is the PC's no-break space
   EXPECT_EQ(ReadFar(far(), want.size()), want);
   WriteFar(far(), "é\xFF\xFD\x01x");  // the telnet filter first, then UTF-8
-  std::string got;
-  for (int b; (b = LineReadByte(500)) >= 0;) got.push_back(static_cast<char>(b));
-  EXPECT_EQ(got, "\x82x");
+  EXPECT_EQ(LineBytes(2), "\x82x");
 }
 
 TEST_F(SocketLine, TelnetOptionsOfferedAndAnsweredOnlyWhenAsked) {

@@ -36,8 +36,6 @@ std::vector<std::string> SplitAtBlanks(const std::string& command_line) {
 
 namespace {
 
-constexpr int64_t kChildGraceMs = 3000;  // a child told to end gets this long before SIGKILL
-
 // In the child after fork: default signal handling, then exec. On failure the
 // errno goes through the pipe and the child ends with 127.
 [[noreturn]] void ExecChild(const std::string& path, const std::vector<std::string>& argv_text,
@@ -57,10 +55,10 @@ constexpr int64_t kChildGraceMs = 3000;  // a child told to end gets this long b
 }
 
 // Waits for the child. A signal that ends the run (hang-up, termination) is
-// passed to the child, which gets kChildGraceMs to end before SIGKILL ends it.
+// passed to the child, which gets grace_ms to end before SIGKILL ends it.
 // The wait polls a pidfd (or naps) together with the signal pipe, so a signal
 // that comes just before the wait is not missed.
-int WaitForChild(pid_t pid) {
+int WaitForChild(pid_t pid, int grace_ms) {
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   int status = 0;
   bool passed_on = false;
@@ -77,7 +75,7 @@ int WaitForChild(pid_t pid) {
         kill(pid, LastSignal() != 0 ? LastSignal() : SIGTERM);
         passed_on = true;
         passed_at = MonotonicMs();
-      } else if (MonotonicMs() - passed_at >= kChildGraceMs) {
+      } else if (MonotonicMs() - passed_at >= grace_ms) {
         kill(pid, SIGKILL);
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
@@ -97,7 +95,7 @@ int WaitForChild(pid_t pid) {
 
 }  // namespace
 
-int RunChild(const std::string& program, const std::vector<std::string>& args) {
+int RunChild(const std::string& program, const std::vector<std::string>& args, int grace_ms) {
   if (program.empty()) return -1;
   // A DOS program name is looked up like any file; a bare name goes through PATH.
   const std::string path =
@@ -134,7 +132,7 @@ int RunChild(const std::string& program, const std::vector<std::string>& args) {
     do {
       got = read(report[0], &err, sizeof err);
     } while (got < 0 && errno == EINTR);
-    const int status = WaitForChild(pid);
+    const int status = WaitForChild(pid, grace_ms);
     result = got == static_cast<ssize_t>(sizeof err) ? -1 : status;
   }
   close(report[0]);

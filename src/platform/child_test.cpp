@@ -47,25 +47,31 @@ TEST(RunChild, ReturnsTheExitStatus) {
 
 // A hang-up or termination while a transfer program runs is passed on to it: a
 // child that ends on it ends at once; one that ignores it is ended after the
-// grace time. Either way the wait is bounded (the children would run 30 s).
+// grace time (here 200 ms). Either way the wait is bounded (the children would
+// run 30 s). The signal comes once the child says its trap is set.
 TEST(RunChild, ASignalThatEndsTheRunIsPassedToTheChild) {
   struct Case {
     const char* what;
     std::string script;
     int status;
   } cases[] = {
-      {"ends on SIGTERM", "trap 'exit 7' TERM; sleep 30 & wait", 7},
-      {"ignores SIGTERM", "trap '' TERM; sleep 30", 128 + SIGKILL},
+      {"ends on SIGTERM", "trap 'exit 7' TERM; : >\"$0\"; sleep 30 & wait", 7},
+      {"ignores SIGTERM", "trap '' TERM; : >\"$0\"; sleep 30", 128 + SIGKILL},
   };
+  TempFolder folder{"bellcast-child"};
+  const std::string ready = folder.File("ready");
   InstallSignalHandlers();
   for (const auto& c : cases) {
     ResetSignalState();
-    std::thread terminator([] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    unlink(ready.c_str());
+    std::thread terminator([&ready] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (access(ready.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       kill(getpid(), SIGTERM);
     });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(RunChild("/bin/sh", {"-c", c.script}), c.status) << c.what;
+    EXPECT_EQ(RunChild("/bin/sh", {"-c", c.script, ready}, 200), c.status) << c.what;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.what;
     terminator.join();
     EXPECT_EQ(LastSignal(), SIGTERM);
@@ -123,11 +129,13 @@ TEST(RunChildOnTheLine, TheChildTalksOnTheLineInItsOwnModeAndRawModeReturns) {
   LineAttach(slave, slave);
   // stty reports the mode of its stdin (the line) on its stdout (the line).
   EXPECT_EQ(RunChild("stty", {"-a"}), 0);
+  // stty has ended, so its report is on its way through the pty: what comes
+  // before 50 ms of quiet is all of it.
   std::string mode;
   char buf[4096];
   for (;;) {
     pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 500) <= 0) break;
+    if (poll(&p, 1, 50) <= 0) break;
     const ssize_t n = read(master, buf, sizeof buf);
     if (n <= 0) break;
     mode.append(buf, static_cast<std::size_t>(n));

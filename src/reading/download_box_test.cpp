@@ -90,6 +90,7 @@ TEST_F(DownloadBoxTest, AQuestionMarkShowsTheProtocolListAgain) {
   });
   EXPECT_FALSE(OfferAttachedFile(path.string()));
   far_end.join();
+  all += Sent();
   EXPECT_EQ(Count(all, "Protocols of this board"), 2u) << all;
   EXPECT_EQ(Count(all, "Please enter selection:"), 2u) << all;
   EXPECT_EQ(all.find("Not available."), std::string::npos) << all;

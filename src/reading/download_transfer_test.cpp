@@ -105,6 +105,7 @@ TEST_F(DownloadTransferTest, UndefinedProtocolAndQuit) {
   });
   EXPECT_FALSE(OfferAttachedFile((root_ / "A.TXT").string()));
   far_end.join();
+  all += Sent();
   EXPECT_NE(all.find("File Attach - Download the following?"), std::string::npos) << all;
   EXPECT_NE(all.find("5 bytes."), std::string::npos) << all;
   EXPECT_EQ(Count(all, "Please enter selection:"), 2u) << all;

@@ -280,10 +280,11 @@ class SocketKit : public ::testing::Test {
     plat::LineDetach();
   }
   void Type(const std::string& keys) { pair_.WriteFar(keys); }
-  // Everything the caller has been sent, waiting up to 200 ms for more.
+  // Everything the caller has been sent: once the line is flushed it is all at
+  // the far end, so nothing is waited for.
   std::string ReadFar() {
     plat::LineFlush();
-    return pair_.ReadFar(200);
+    return pair_.ReadFar(0);
   }
   static std::size_t Count(const std::string& text, const std::string& what) {
     std::size_t n = 0;

@@ -30,8 +30,10 @@ class DownloadFixture : public ChildRunFixture {
     std::string Key;
   };
   // Plays the far end's script: each wait looks only at what came after the
-  // previous answer. Everything the program sent goes into `all`, with what is
-  // left on the line at the end. False at the first text that does not come.
+  // previous answer. Everything the program sent up to the last text goes into
+  // `all`; the test thread adds the rest once the program is done (all +=
+  // Sent() after the join: it flushes the line, so nothing is waited for).
+  // False at the first text that does not come.
   bool PlayFarEnd(const std::vector<FarStep>& steps, std::string& all) {
     std::string seen;
     for (const FarStep& step : steps) {
@@ -46,7 +48,6 @@ class DownloadFixture : public ChildRunFixture {
       Type(step.Key);
     }
     all += seen;
-    for (int i = 0; i < 5; ++i) all += Sent();
     return true;
   }
   static std::size_t Count(const std::string& text, const std::string& needle) {

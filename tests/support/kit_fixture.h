@@ -35,11 +35,16 @@ class KitFixture : public ::testing::Test {
     Sent();
   }
   // Everything the kit sent since the last call. On the test's own thread the
-  // line is flushed first; a far-end thread only reads (the line is not
-  // thread-safe, and the kit flushes before every wait anyway).
+  // line is flushed first, and then every byte is already waiting at the far
+  // end (a write to the socket pair is whole when it returns), so nothing is
+  // waited for. A far-end thread only reads (the line is not thread-safe, and
+  // the kit flushes before every wait anyway): it takes what has arrived,
+  // waiting at most 100 ms for it, so it calls again until what it expects
+  // has come.
   std::string Sent() {
-    if (std::this_thread::get_id() == test_thread_) plat::LineFlush();
-    return pair_.ReadFar(100);
+    if (std::this_thread::get_id() != test_thread_) return pair_.ReadFarArrived(100);
+    plat::LineFlush();
+    return pair_.ReadFar(0);
   }
   void Type(const std::string& bytes) { pair_.WriteFar(bytes); }
   void HangUpPeer() {

@@ -59,7 +59,8 @@ class FarEnd {
   void Start() {
     thread_ = std::thread([this] { Run(); });
   }
-  // Waits (with a deadline) until the line is quiet, then stops the thread.
+  // Stops the thread once it has read what the program sent (the program has
+  // flushed its line by then).
   void Stop() {
     if (!thread_.joinable()) return;
     stop_ = true;
@@ -82,10 +83,12 @@ class FarEnd {
   void Run() {
     std::size_t search_from = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int quiet_rounds = 0;
     while (std::chrono::steady_clock::now() < deadline) {
+      // Once stopped, the program's output is all in the socket already: what
+      // a poll that does not wait finds is the rest of it.
+      const bool stopping = stop_;
       pollfd p{fd_, POLLIN, 0};
-      const int ready = poll(&p, 1, 20);
+      const int ready = poll(&p, 1, stopping ? 0 : 20);
       if (ready > 0 && (p.revents & POLLIN)) {
         char buf[65536];
         const ssize_t n = read(fd_, buf, sizeof buf);
@@ -96,11 +99,10 @@ class FarEnd {
         }
         std::lock_guard<std::mutex> lock(mutex_);
         output_.append(buf, static_cast<std::size_t>(n));
-        quiet_rounds = 0;
       } else if (ready > 0) {
         if (stop_) break;  // hung up
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      } else if (stop_ && ++quiet_rounds >= 3) {
+      } else if (stopping) {
         break;
       }
       std::lock_guard<std::mutex> lock(mutex_);

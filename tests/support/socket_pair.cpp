@@ -34,6 +34,14 @@ std::string SocketPair::ReadFar(int quiet_ms) const {
   return out;
 }
 
+std::string SocketPair::ReadFarArrived(int wait_ms) const {
+  std::string out;
+  if (far_ < 0) return out;
+  pollfd p{far_, POLLIN, 0};
+  if (poll(&p, 1, wait_ms) <= 0) return out;
+  return ReadFar(0);
+}
+
 void SocketPair::WriteFar(std::string_view bytes) const {
   ASSERT_EQ(write(far_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }

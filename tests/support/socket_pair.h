@@ -19,6 +19,9 @@ class SocketPair {
   // Everything that arrives at the far end until nothing more comes for
   // quiet_ms (each wait at most that long).
   std::string ReadFar(int quiet_ms = 100) const;
+  // What has arrived at the far end, waiting at most wait_ms for the first
+  // bytes and not at all after them.
+  std::string ReadFarArrived(int wait_ms) const;
   // Writes bytes from the far end (the caller typing); a short write fails the test.
   void WriteFar(std::string_view bytes) const;
   // Closes the far end: the caller hangs up.

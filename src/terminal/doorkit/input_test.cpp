@@ -116,11 +116,15 @@ TEST_F(KitInput, FlushDropsEveryWaitingKey) {
 TEST_F(KitInput, InactivityEndsTheRunWithANotice) {
   OpenRemote(1);
   DoorState.InactivitySeconds = 1;
+  // The limit is one second, scaled by BELLCAST_DELAY_SCALE when that is above
+  // 0: here a fifth of it.
+  setenv("BELLCAST_DELAY_SCALE", "0.2", 1);
   const int64_t start = plat::MonotonicMs();
   EXPECT_EQ(EndingOf([] { KitReadKey(); }), 0);
-  // The limit is one second, scaled by BELLCAST_DELAY_SCALE when that is above 0.
-  const double scale = plat::DelayScale() > 0 ? plat::DelayScale() : 1.0;
-  EXPECT_GE(static_cast<double>(plat::MonotonicMs() - start), 1000 * scale - 60);
+  const int64_t waited = plat::MonotonicMs() - start;
+  unsetenv("BELLCAST_DELAY_SCALE");
+  EXPECT_GE(waited, 200 - 60);
+  EXPECT_LT(waited, 1000) << "the scaled limit, not the whole second";
   EXPECT_NE(Sent().find("No key pressed"), std::string::npos);
 }
 
