@@ -43,6 +43,12 @@
 //                 saves): an interactive EDIT run of the binary would mostly
 //                 time its screens and the keys. The floor, timed the same way
 //                 in a process of its own, is the pack's floor copy. Aim: 1.5.
+//   PUBLISH       the web page and feed of a full database (771 items of 85
+//                 lines, 65,535 lines) for a reader of level 255, against
+//                 READ /I's files floor (both files read once). Aim: 3 times
+//                 the floor. For reference, against that reading plus writing
+//                 files of the page's and the feed's sizes. Its peak memory on
+//                 1,000 and on 65,000 lines differs by less than 1 MB.
 //   memory        peak resident memory of PACK, the EDIT save (in-process, as
 //                 above), READ, VIEW, OUTPUT and ADD on a database of 1,000
 //                 lines and on one of 65,000 lines. Aim: the two differ by less
@@ -50,7 +56,7 @@
 //
 // One line per figure: what, program, floor, ratio, aim, met or not.
 //
-//   speed_bench [--runs N] [--only PACK|EDIT|READ|memory] [--bellcast PATH]
+//   speed_bench [--runs N] [--only PACK|EDIT|READ|PUBLISH|memory] [--bellcast PATH]
 //               [--mkboard PATH] [--keep]
 //
 // --only runs one group of figures; --keep leaves the boards in /tmp.
@@ -225,6 +231,30 @@ int FloorRead(const std::string& index, const std::string& text) {
   }
   close(fd);
   return records + lines + bytes < 0 ? 1 : 0;
+}
+
+// The input and output PUBLISH cannot do without, for reference: both files
+// read as the reader's floor reads them, then two files of the sizes of the
+// page and the feed written in blocks of 64 KiB under new names in `web` and
+// renamed over the old ones.
+int FloorPublishIo(const std::string& index, const std::string& text, const std::string& web,
+                   long page_bytes, long feed_bytes) {
+  FloorRead(index, text);
+  const std::string block(kBlock, 'x');
+  for (const auto& [name, bytes] : {std::pair<const char*, long>{"/index.html", page_bytes},
+                                    std::pair<const char*, long>{"/news.atom", feed_bytes}}) {
+    const std::string target = web + name, temp = target + ".floor";
+    const int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) Die("floor-publish-io open");
+    for (long at = 0; at < bytes; at += static_cast<long>(kBlock)) {
+      const std::size_t n = static_cast<std::size_t>(std::min<long>(bytes - at, kBlock));
+      if (pwrite(out, block.data(), n, at) != static_cast<ssize_t>(n))
+        Die("floor-publish-io write");
+    }
+    close(out);
+    if (rename(temp.c_str(), target.c_str()) != 0) Die("floor-publish-io rename");
+  }
+  return 0;
 }
 
 // A recorded exchange (see Caller): each stretch of output the program sent
@@ -703,6 +733,51 @@ void CountReadWork(const std::string& bellcast, const std::string& folder,
   }
 }
 
+// PUBLISH: the full database's page and feed against the files floor (and,
+// for reference, against reading and writing as much), and its peak memory
+// on a small and a large database (each board with its web folder).
+void PublishFigures(const std::string& bellcast, const std::string& mkboard,
+                    const std::string& root, int runs) {
+  const auto publishing = [&](const std::string& name, int items, int lines) {
+    Board board = MakeBoard(mkboard, root + "/" + name, items, lines, 0);
+    fs::create_directory(board.Folder + "/web");
+    return board;
+  };
+  const auto publish = [&](const Board& board) {
+    return Run({bellcast, "PUBLISH", board.Folder + "/web", "/S:255"}, board.Folder, false);
+  };
+  const Board full = publishing("publish", 771, 85);
+  const std::string index = full.Folder + "/BELLCAST.IDX", text = full.Folder + "/BELLCAST.DAT";
+  Compare(
+      "PUBLISH 771x85 (65,535 lines) vs READ files", runs, 3.0, [&] { full.Restore(); },
+      [&] { return publish(full); },
+      [&] {
+        return Run({g_self, "floor-read", index, text}, full.Folder, false);
+      });
+  const std::string web = full.Folder + "/web";
+  const std::string page_bytes = std::to_string(fs::file_size(web + "/index.html"));
+  const std::string feed_bytes = std::to_string(fs::file_size(web + "/news.atom"));
+  Compare(
+      "PUBLISH 771x85 vs its files' I/O alone", runs, 0, [&] { full.Restore(); },
+      [&] { return publish(full); },
+      [&] {
+        return Run({g_self, "floor-publish-io", index, text, web, page_bytes, feed_bytes},
+                   full.Folder, false);
+      });
+  const Board small = publishing("publish-small", 50, 20);
+  const Board large = publishing("publish-large", 325, 200);
+  std::vector<double> big_kb, small_kb;
+  for (int i = 0; i < std::max(3, runs / 3); ++i) {
+    for (const Board* b : {&large, &small}) {
+      b->Restore();
+      (b == &large ? big_kb : small_kb).push_back(static_cast<double>(publish(*b).MaxRssKb));
+    }
+  }
+  Figure f{"peak memory, PUBLISH", "KB", Median(big_kb), Median(small_kb), 1024};
+  f.RatioFigure = false;
+  Print(f);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -710,6 +785,8 @@ int main(int argc, char** argv) {
     return FloorCopy(argv[2], argv[3], argv[4]);
   if (argc >= 2 && std::strcmp(argv[1], "floor-read") == 0 && argc == 4)
     return FloorRead(argv[2], argv[3]);
+  if (argc >= 2 && std::strcmp(argv[1], "floor-publish-io") == 0 && argc == 7)
+    return FloorPublishIo(argv[2], argv[3], argv[4], std::atol(argv[5]), std::atol(argv[6]));
   if (argc >= 2 && std::strcmp(argv[1], "floor-caller") == 0 && argc == 7)
     return FloorCaller(argv[2], argv[3], argv[4], argv[5], argv[6]);
   if (argc >= 2 && std::strcmp(argv[1], "floor-quick") == 0 && argc == 5)
@@ -722,7 +799,7 @@ int main(int argc, char** argv) {
 
   int runs = 11;
   bool keep = false;
-  std::string only;  // PACK, EDIT, READ or memory: that group of figures alone
+  std::string only;  // PACK, EDIT, READ, PUBLISH or memory: that group of figures alone
   std::string bellcast = BELLCAST_BINARY, mkboard = BELLCAST_MKBOARD;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -739,7 +816,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(
           stderr,
-          "usage: speed_bench [--runs N] [--only PACK|EDIT|READ|memory] [--bellcast PATH]\n"
+          "usage: speed_bench [--runs N] [--only PACK|EDIT|READ|PUBLISH|memory] [--bellcast PATH]\n"
           "                   [--mkboard PATH] [--keep]\n");
       return 2;
     }
@@ -838,6 +915,8 @@ int main(int argc, char** argv) {
         caller_floor("view", view_recording));
     CountReadWork(bellcast, board.Folder, read_recording);
   }
+
+  if (group("PUBLISH")) PublishFigures(bellcast, mkboard, root, runs);
 
   // Peak memory on a small and a large database.
   if (group("memory")) {

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
 #include "platform/run_log.h"
@@ -22,6 +23,7 @@
 #include "publish/published_items.h"
 #include "publish/web_files.h"
 #include "publish/web_pages.h"
+#include "publish/web_text.h"
 #include "reading/own_files.h"
 #include "session/close_and_exit.h"
 #include "state/board_records.h"
@@ -227,21 +229,23 @@ void FindTextSpans(std::vector<PublishedItem>& items) {
 
 // The item's stored lines from its span of the text file (each cut to 255
 // characters, a CR before the LF dropped); lines missing at the end are empty.
-void LoadSpan(const PublishedItem& entry, std::string& bytes, std::vector<std::string>& lines) {
+void LoadSpan(const PublishedItem& entry, std::string& bytes,
+              std::vector<std::string_view>& lines) {
   const int64_t length = std::max<int64_t>(0, entry.TextTo - entry.TextFrom);
-  bytes.clear();
-  if (length > 0)
-    bytes = ReadBytesAt(NewsDatabase.TextFd, entry.TextFrom, entry.TextTo, TextFileName);
-  lines.resize(entry.StoredLines);
+  bytes.resize(static_cast<std::size_t>(length));
+  if (length > 0 &&
+      plat::ReadAt(NewsDatabase.TextFd, entry.TextFrom, bytes.data(), bytes.size()) != length)
+    FatalIoError(errno != 0 ? errno : EIO, TextFileName);
+  lines.assign(entry.StoredLines, std::string_view());
+  const std::string_view text(bytes);
   std::size_t at = 0;
-  for (std::string& line : lines) {
-    line.clear();
-    if (at >= bytes.size()) continue;
-    std::size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
+  for (std::string_view& line : lines) {
+    if (at >= text.size()) break;
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
     std::size_t stop = end;
-    if (stop > at && bytes[stop - 1] == '\r') --stop;
-    line.assign(bytes, at, std::min(stop - at, kMaxLineLength));
+    if (stop > at && text[stop - 1] == '\r') --stop;
+    line = text.substr(at, std::min(stop - at, kMaxLineLength));
     at = end + 1;
   }
 }
@@ -262,16 +266,23 @@ void WriteWebFiles(WebFilesRecord& files, const WebSite& site,
                    const std::vector<PublishedItem>& items) {
   AppendPageHead(files.Page.Buffer, site, items.size());
   AppendFeedHead(files.Feed.Buffer, site);
-  std::string bytes, scratch;
-  std::vector<std::string> lines;
+  std::string bytes, posted;
+  std::vector<std::string_view> lines;
   NewsItemRecord item;
+  int64_t posted_key = -1;  // items of one posting time follow one another
+  ItemScreenRecord screen;
   for (const PublishedItem& entry : items) {
     if (!ReadNewsItem(entry.Position)) FatalIoError(EIO, IndexFileName);
     item = NewsItem;
     LoadSpan(entry, bytes, lines);
-    AppendPageArticle(files.Page.Buffer, site, entry, item, lines, scratch);
+    if (entry.SortKey != posted_key) {
+      posted = Rfc3339(ReadWebDate(item.PostDate, item.PostTime));
+      posted_key = entry.SortKey;
+    }
+    DrawItemScreen(screen, lines, item.LineCount, site.EditorColour, AnonymousPlaceholders);
+    AppendPageArticle(files.Page.Buffer, entry, item, screen, posted);
     FlushWebFile(files, files.Page);
-    AppendFeedEntry(files.Feed.Buffer, site, entry, item, lines, scratch);
+    AppendFeedEntry(files.Feed.Buffer, site, entry, item, screen, posted);
     FlushWebFile(files, files.Feed);
   }
   AppendPageFoot(files.Page.Buffer);

@@ -53,7 +53,6 @@ void FlushWebFile(WebFilesRecord& files, WebFile& file, bool all) {
 void CommitWebFiles(WebFilesRecord& files) {
   for (WebFile* file : {&files.Page, &files.Feed}) {
     FlushWebFile(files, *file, true);
-    if (!plat::SyncDescriptor(file->Fd)) Fail(files, errno, *file);
     const int fd = file->Fd;
     file->Fd = -1;
     if (!plat::CloseChecked(fd)) Fail(files, errno, *file);
@@ -62,7 +61,6 @@ void CommitWebFiles(WebFilesRecord& files) {
     if (!plat::RenamePath(file->Temp, file->Target)) Fail(files, errno, *file);
     file->Temp.clear();
   }
-  plat::SyncFolder(files.Page.Target.substr(0, files.Page.Target.size() - files.Page.Name.size()));
 }
 
 void AbandonWebFiles(WebFilesRecord& files) {

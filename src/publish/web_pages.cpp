@@ -31,10 +31,6 @@ std::string AuthorText(const NewsItemRecord& item) {
   return ProperCase(StripColorCodes(item.Author));
 }
 
-std::string UpdatedOf(const NewsItemRecord& item) {
-  return Rfc3339(ReadWebDate(item.PostDate, item.PostTime));
-}
-
 void AppendStyleSheet(std::string& out) {
   out +=
       "<style>\n"
@@ -91,9 +87,8 @@ void AppendPageHead(std::string& out, const WebSite& site, std::size_t items) {
   if (items == 0) out += "<p>There are no news items.</p>\n";
 }
 
-void AppendPageArticle(std::string& out, const WebSite& site, const PublishedItem& entry,
-                       const NewsItemRecord& item, const std::vector<std::string>& lines,
-                       std::string& scratch) {
+void AppendPageArticle(std::string& out, const PublishedItem& entry, const NewsItemRecord& item,
+                       const ItemScreenRecord& screen, const std::string& posted) {
   out += "<article id=\"";
   out += ArticleId(entry);
   out += "\">\n<h2>";
@@ -106,14 +101,11 @@ void AppendPageArticle(std::string& out, const WebSite& site, const PublishedIte
     out += ", ";
   }
   out += "<time datetime=\"";
-  out += UpdatedOf(item);
+  out += posted;
   out += "\">";
   AppendWebGlyphs(out, item.PostDate + " " + item.PostTime);
   out += "</time></p>\n<pre class=\"screen\">";
-  scratch.clear();
-  AppendItemScreen(scratch, lines, item.LineCount, site.EditorColour, AnonymousPlaceholders,
-                   WebColourForm::Classes);
-  out += scratch;
+  AppendScreen(out, screen, WebColourForm::Classes);
   out += "</pre>\n</article>\n";
 }
 
@@ -148,8 +140,8 @@ void AppendFeedHead(std::string& out, const WebSite& site) {
 }
 
 void AppendFeedEntry(std::string& out, const WebSite& site, const PublishedItem& entry,
-                     const NewsItemRecord& item, const std::vector<std::string>& lines,
-                     std::string& scratch) {
+                     const NewsItemRecord& item, const ItemScreenRecord& screen,
+                     const std::string& posted) {
   out += "<entry>\n<id>";
   out += EntryUrn(entry.IdHigh, entry.IdLow);
   out += "</id>\n<title>";
@@ -162,22 +154,20 @@ void AppendFeedEntry(std::string& out, const WebSite& site, const PublishedItem&
     out += "</name></author>\n";
   }
   out += "<updated>";
-  out += UpdatedOf(item);
+  out += posted;
   out += "</updated>\n";
   if (!site.PageUrl.empty()) {
     out += "<link rel=\"alternate\" type=\"text/html\" href=\"";
     AppendEscaped(out, site.PageUrl + "#" + ArticleId(entry));
     out += "\"/>\n";
   }
-  scratch.assign(
-      "<pre style=\"font-family:monospace;background-color:#000000;color:#AAAAAA;"
-      "padding:0.5em\">");
-  AppendItemScreen(scratch, lines, item.LineCount, site.EditorColour, AnonymousPlaceholders,
-                   WebColourForm::Inline);
-  scratch += "</pre>";
-  out += "<content type=\"html\">";
-  AppendEscaped(out, scratch);
-  out += "</content>\n</entry>\n";
+  // The HTML is escaped for the XML as a CDATA section: its text has every
+  // ">" escaped already and its tags hold no "]]", so "]]>" cannot occur in it.
+  out +=
+      "<content type=\"html\"><![CDATA[<pre style=\"font-family:monospace;"
+      "background-color:#000;color:#AAA;padding:0.5em\">";
+  AppendScreen(out, screen, WebColourForm::Inline);
+  out += "</pre>]]></content>\n</entry>\n";
 }
 
 void AppendFeedFoot(std::string& out) { out += "</feed>\n"; }

@@ -4,13 +4,16 @@
 // The page is one self-contained UTF-8 HTML document: an inline style sheet,
 // no script, nothing loaded from anywhere (the feed is named by a link, which
 // a browser does not fetch). The feed is Atom 1.0; each entry carries the same
-// text as escaped HTML, its colours as inline styles.
+// text as HTML escaped in a CDATA section, its colours as inline styles.
+// `screen` is the item's text drawn (DrawItemScreen), `posted` its posting
+// time as Rfc3339 gives it.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "publish/published_items.h"
+#include "publish/web_text.h"
 #include "state/news_item.h"
 
 struct WebSite {
@@ -24,13 +27,12 @@ struct WebSite {
 std::string FeedUrl(const std::string& page_url);
 
 void AppendPageHead(std::string& out, const WebSite& site, std::size_t items);
-void AppendPageArticle(std::string& out, const WebSite& site, const PublishedItem& entry,
-                       const NewsItemRecord& item, const std::vector<std::string>& lines,
-                       std::string& scratch);
+void AppendPageArticle(std::string& out, const PublishedItem& entry, const NewsItemRecord& item,
+                       const ItemScreenRecord& screen, const std::string& posted);
 void AppendPageFoot(std::string& out);
 
 void AppendFeedHead(std::string& out, const WebSite& site);
 void AppendFeedEntry(std::string& out, const WebSite& site, const PublishedItem& entry,
-                     const NewsItemRecord& item, const std::vector<std::string>& lines,
-                     std::string& scratch);
+                     const NewsItemRecord& item, const ItemScreenRecord& screen,
+                     const std::string& posted);
 void AppendFeedFoot(std::string& out);

@@ -16,9 +16,11 @@
 //
 // Colours come in one of two forms: classes (f0-f15, b1-b7) for the page, whose
 // style sheet defines them, and inline styles for the feed, whose readers have
-// no style sheet of ours.
+// no style sheet of ours. An item is drawn once into its escaped text and the
+// places of its colour tags, then written in either form.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,11 +38,27 @@ void AppendEscaped(std::string& out, std::string_view text);
 // starting in `foreground` on black.
 void AppendColouredLine(std::string& out, std::string_view pipe_text, int foreground,
                         WebColourForm form);
-// Appends the rows of an item's text as the model above draws them: `lines`
+// A colour tag of a drawn item: at byte At of its text, the span of Code
+// (foreground * 8 + background) opens, or the open one closes (Code -1).
+struct ScreenTag {
+  uint32_t At = 0;
+  int16_t Code = -1;
+};
+struct ItemScreenRecord {
+  std::string Text;  // the rows, escaped, without tags
+  std::vector<ScreenTag> Tags;
+};
+
+// Draws the rows of an item's text as the model above draws them: `lines`
 // are its stored lines (slot 1 first; missing ones are empty), `line_count` its
 // NewsItem.LineCount, `editor_colour` NewsConfig.EditorColor, and `expand`
 // fills the placeholders of a line. Rows are separated by '\n'; the caller
-// wraps them in a <pre>.
+// wraps them in a <pre>. The strings the record held are reused.
+void DrawItemScreen(ItemScreenRecord& screen, const std::vector<std::string_view>& lines,
+                    int line_count, int editor_colour, std::string (*expand)(std::string_view));
+// Appends a drawn item in one form.
+void AppendScreen(std::string& out, const ItemScreenRecord& screen, WebColourForm form);
+// Both at once.
 void AppendItemScreen(std::string& out, const std::vector<std::string>& lines, int line_count,
                       int editor_colour, std::string (*expand)(std::string_view),
                       WebColourForm form);

@@ -26,10 +26,10 @@ TEST(WebText, ItemScreensAsTheReaderDrawsThem) {
   } cases[] = {
       {"the editor colour before line 1, then the carried codes of the line before",
        {"plain", "|14yellow |17on blue|16 back", "next"},
-       "<span class=\"f3\">plain</span>\n"
-       "<span class=\"f14\">yellow </span><span class=\"f14 b1\">on blue</span>"
-       "<span class=\"f14\"> back</span>\n"
-       "<span class=\"f14\">next</span>\n"},
+       "<span class=f3>plain</span>\n"
+       "<span class=f14>yellow </span><span class=\"f14 b1\">on blue</span>"
+       "<span class=f14> back</span>\n"
+       "<span class=f14>next</span>\n"},
       {"grey on black needs no span; |30 is text, but carried over it is its attribute's bits",
        {"|07grey |30x", "next"},
        "grey |30x\n<span class=\"f7 b6\">next</span>\n"},
@@ -71,12 +71,11 @@ TEST(WebText, RowsWrapAfterEightyColumnsAndCentredRowsFillTheirBackground) {
 
 TEST(WebText, InlineFormCarriesTheColoursItself) {
   EXPECT_EQ(Screen({"|14Y|17B"}, -1, WebColourForm::Inline),
-            "<span style=\"color:#FFFF55\">Y</span>"
-            "<span style=\"color:#FFFF55;background-color:#0000AA\">B</span>\n");
+            "<span style=\"color:#FF5\">Y</span>"
+            "<span style=\"color:#FF5;background-color:#00A\">B</span>\n");
   std::string name;
   AppendColouredLine(name, "|09Blue |15Board & <Co>", 15, WebColourForm::Classes);
-  EXPECT_EQ(name,
-            "<span class=\"f9\">Blue </span><span class=\"f15\">Board &amp; &lt;Co&gt;</span>");
+  EXPECT_EQ(name, "<span class=f9>Blue </span><span class=f15>Board &amp; &lt;Co&gt;</span>");
 }
 
 TEST(WebText, TheLineCountBoundsTheRows) {

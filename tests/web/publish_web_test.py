@@ -163,8 +163,8 @@ def check_feed(board):
         check(not e.get("links"), "%s: no link without /B:" % e.title)
     welcome = parsed.entries[2].content[0].value
     for text in ("YELLOW", "BLUE GROUND", "╔══╗ café naïve ä", "Hello Guest!",
-                 "&lt;b&gt;bold?&lt;/b&gt; &amp;amp; done", "color: #FFFF55",
-                 "background-color: #0000AA"):
+                 "&lt;b&gt;bold?&lt;/b&gt; &amp;amp; done", "color: #FF5",
+                 "background-color: #00A"):
         check(text in welcome, "the welcome entry shows %r: %s" % (text, welcome))
     for text in ("PAUSE", "DISPLAY", "FILE", "TOPSECRET", "<b>", "[HANDLE]"):
         check(text not in welcome, "the welcome entry hides %r" % text)
