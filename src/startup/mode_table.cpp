@@ -109,8 +109,14 @@ const ModeRow& ModeRowFor(std::string_view mode_word) {
 bool OpensDoorConnection(std::string_view mode_word) { return ModeRowFor(mode_word).OpensDoor; }
 
 bool OpensNewsFiles(std::string_view mode_word) {
+  // PACK's test reads four characters (PACKED opens nothing either); PUBLISH,
+  // which came later, leaves the files closed for its own word alone, so that
+  // every other word starting PUBL opens them as it always did.
   for (const ModeRow& row : kModes)
-    if (!row.OpensNewsFiles && mode_word.substr(0, 4) == row.Word.substr(0, 4)) return false;
+    if (!row.OpensNewsFiles &&
+        (row.Word == "PUBLISH" ? mode_word == row.Word
+                               : mode_word.substr(0, 4) == row.Word.substr(0, 4)))
+      return false;
   return true;
 }
 

@@ -36,7 +36,7 @@ const ModeRow& ModeRowFor(std::string_view mode_word);
 // Whether the door connection is opened for this mode word (exact match).
 bool OpensDoorConnection(std::string_view mode_word);
 // Whether the start-up opens the news files: not for a word that begins with
-// the first four characters of a row that leaves them closed (PACK, PACKED).
+// the first four characters of PACK (PACK, PACKED), nor for PUBLISH itself.
 bool OpensNewsFiles(std::string_view mode_word);
 // Runs the first matching mode, or shows the invalid-parameters message.
 void DispatchMode();

@@ -21,6 +21,8 @@ TEST(ModeTable, AWordWithoutARowGetsTheDefaultsAndThePackPrefixRule) {
       {"POSTNEWS", true},
       // Every word beginning with PACK leaves the news files closed.
       {"PACKED", false},
+      // PUBLISH leaves them closed for its own word only: PUBLIC opens them as before.
+      {"PUBLIC", true},
       {"HELP", true},
       {"read", true},  // upper-cased before
       {"", true},
@@ -41,6 +43,7 @@ TEST(ModeTable, AWordWithoutARowGetsTheDefaultsAndThePackPrefixRule) {
   // The other side of both rules: the exact word opens the door, PACK itself closes the files.
   EXPECT_TRUE(OpensDoorConnection("POST"));
   EXPECT_FALSE(OpensNewsFiles("PACK"));
+  EXPECT_FALSE(OpensNewsFiles("PUBLISH"));
 }
 
 TEST(ModeTable, EachWordHasOneRow) {
