@@ -75,7 +75,7 @@ void FillDoorStateFromUser(int32_t user_number) {
 }  // namespace
 
 void SetUpDoorConnection() {
-  IgnoreDates = (SwitchPresent("I") && (ModeWord.substr(0, 4) == "READ" || ModeWord == "OUTPUT"));
+  IgnoreDates = SwitchPresent("I") && TakesIgnoreDates(ModeWord);
   DropFilePath = SwitchValue("P");
   if (!DropFilePath.empty() && DropFilePath.back() != '\\')
     DropFilePath = CutTo(DropFilePath + "\\", 255);

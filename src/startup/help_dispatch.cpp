@@ -24,8 +24,8 @@ namespace {
 
 void DispatchHelp() {
   // ADD without a file name and PUBLISH without a folder show their help screens too.
-  for (const char* word : {"ADD", "PUBLISH"})
-    if (ModeWord == word && ModeArgument.empty()) ShowTopic(ModeRowFor(word));
+  if (const ModeRow& mode = ModeRowFor(ModeWord); mode.HelpWithoutArgument && ModeArgument.empty())
+    ShowTopic(mode);
   if (ModeWord != "HELP") return;
   if (ModeArgument.empty()) {
     ShowSyntaxScreen();

@@ -35,6 +35,7 @@ constexpr ModeRow kModes[] = {
      .NeedsArgument = true,
      .LocalOnly = true,
      .HelpScreen = ShowAddHelp,
+     .HelpWithoutArgument = true,
      .Run = AddMode},
     {.Word = "SETUP",
      .QuickPackAllowed = false,
@@ -69,12 +70,14 @@ constexpr ModeRow kModes[] = {
     {.Word = "READ",
      .OpensDoor = true,
      .NeedsKit = true,
+     .IgnoreDatesFor = ModeRow::Words::FirstFour,
      .HelpScreen = ShowReadHelp,
      .Run = ReadMode},
     {.Word = "OUTPUT",
      .OpensDoor = true,
      .DrawsStatusLine = false,
      .LocalWithoutN = true,
+     .IgnoreDatesFor = ModeRow::Words::Exact,
      .HelpScreen = ShowOutputHelp,
      .Before = PrepareOutputMode,
      .Run = OutputMode},
@@ -85,6 +88,7 @@ constexpr ModeRow kModes[] = {
      .DrawsStatusLine = false,
      .LocalOnly = true,
      .HelpScreen = ShowPublishHelp,
+     .HelpWithoutArgument = true,
      .Run = PublishMode},
 };
 
@@ -107,6 +111,16 @@ const ModeRow& ModeRowFor(std::string_view mode_word) {
 }
 
 bool OpensDoorConnection(std::string_view mode_word) { return ModeRowFor(mode_word).OpensDoor; }
+
+bool TakesIgnoreDates(std::string_view mode_word) {
+  for (const ModeRow& row : kModes) {
+    if (row.IgnoreDatesFor == ModeRow::Words::Exact && mode_word == row.Word) return true;
+    if (row.IgnoreDatesFor == ModeRow::Words::FirstFour &&
+        mode_word.substr(0, 4) == row.Word.substr(0, 4))
+      return true;
+  }
+  return false;
+}
 
 bool OpensNewsFiles(std::string_view mode_word) {
   // PACK's test reads four characters (PACKED opens nothing either); PUBLISH,

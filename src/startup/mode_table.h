@@ -22,11 +22,16 @@ struct ModeRow {
   bool LocalOnly = false;        // /N opens no local connection (the kit stays closed)
   bool LocalWithoutN = false;    // /#:n opens a local connection without /N; the mode itself
                                  // reports a missing /#
-  void (*HelpScreen)() = nullptr;  // its HELP topic, or nullptr
-  bool HelpEmptyLineFirst = true;  // an empty line before the help screen (EDIT brings its own)
-  void (*Before)() = nullptr;      // the start-up's preparation of the mode, or nullptr
-  void (*Run)() = nullptr;         // the mode itself; nullptr while the mode is not built
-  void (*After)() = nullptr;       // what follows when the mode returns, or nullptr
+  // The mode words /I (every item, whatever its date) applies to: none, the word
+  // itself, or every word that begins with the first four characters of Word.
+  enum class Words : uint8_t { None, Exact, FirstFour };
+  Words IgnoreDatesFor = Words::None;
+  void (*HelpScreen)() = nullptr;    // its HELP topic, or nullptr
+  bool HelpWithoutArgument = false;  // the word alone (no argument) shows its HELP topic
+  bool HelpEmptyLineFirst = true;    // an empty line before the help screen (EDIT brings its own)
+  void (*Before)() = nullptr;        // the start-up's preparation of the mode, or nullptr
+  void (*Run)() = nullptr;           // the mode itself; nullptr while the mode is not built
+  void (*After)() = nullptr;         // what follows when the mode returns, or nullptr
 };
 
 // The rows in the order they are tested.
@@ -35,6 +40,8 @@ std::span<const ModeRow> ModeTable();
 const ModeRow& ModeRowFor(std::string_view mode_word);
 // Whether the door connection is opened for this mode word (exact match).
 bool OpensDoorConnection(std::string_view mode_word);
+// Whether /I applies to this mode word (a row's IgnoreDatesFor).
+bool TakesIgnoreDates(std::string_view mode_word);
 // Whether the start-up opens the news files: not for a word that begins with
 // the first four characters of PACK (PACK, PACKED), nor for PUBLISH itself.
 bool OpensNewsFiles(std::string_view mode_word);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,17 @@ TEST(ModeTable, EachWordHasOneRow) {
     EXPECT_EQ(&ModeRowFor(row.Word), &row) << row.Word;
     EXPECT_FALSE(row.Word.empty());
   }
+}
+
+// /I applies to READ and every word that begins with its four characters, and
+// to OUTPUT exactly; to nothing else.
+TEST(ModeTable, TheIgnoreDatesSwitchAppliesByTheReadAndOutputRows) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"READ", true},   {"READX", true},    {"READING", true}, {"REA", false},
+      {"OUTPUT", true}, {"OUTPUTS", false}, {"OUTP", false},   {"VIEW", false},
+      {"POST", false},  {"PACK", false},    {"", false},
+  };
+  for (const auto& [word, takes] : cases) EXPECT_EQ(TakesIgnoreDates(word), takes) << word;
 }
 
 }  // namespace

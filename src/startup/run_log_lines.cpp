@@ -15,8 +15,8 @@ std::string ModeText() { return ModeWord.empty() ? std::string("(no mode)") : Mo
 std::string ConnectionText() {
   if (DoorState.Active != 1) {
     // A door run that stopped before its connection was set up (no drop file).
-    if (OpensDoorConnection(ModeWord) && ModeWord != "PACK" && !SwitchPresent("N") &&
-        !SwitchPresent("#"))
+    if (OpensDoorConnection(ModeWord) && ModeRowFor(ModeWord).ReadsDropFile &&
+        !SwitchPresent("N") && !SwitchPresent("#"))
       return "not connected yet";
     return "no caller (local console)";
   }
@@ -32,7 +32,9 @@ std::string ConnectionText() {
   }
   if (SwitchPresent("N")) return "local session (/N)";
   if (SwitchPresent("#")) return "local session (/#:)";
-  if (ModeWord == "PACK") return "local session (PACK)";
+  // A mode that reads no drop file (PACK) opens a local session of its own.
+  if (const ModeRow& mode = ModeRowFor(ModeWord); !mode.ReadsDropFile)
+    return "local session (" + std::string(mode.Word) + ")";
   return "local session (drop file)";
 }
 
