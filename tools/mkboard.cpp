@@ -27,6 +27,10 @@
 // record and the sysop as user 1, and one colour scheme and the pause prompt
 // (the program cannot start without SCHEME.DAT and STRING.DAT).
 //
+// Both kinds of board also get the display and help files that ship with the
+// program (BC-READ.HLP, BC-PLIST.HLP, BC-EDIT.HLP, BC-ACS.HLP, BC-INT.HLP,
+// RGPIPE.ANS and RGPIPE.ASC), from share/bellcast beside the tool.
+//
 // No file that exists is ever overwritten, in whatever case its name is
 // spelled, unless --force is given: the tool then names every such file,
 // writes nothing and ends with exit code 1. A sysop's user base is never one
@@ -52,6 +56,8 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/shipped_files.h"
 #include "state/board_records.h"
 #include "state/news_item.h"
 #include "state/record_io.h"
@@ -415,6 +421,25 @@ bool WriteOutput(const std::filesystem::path& folder, const OutputFile& file, bo
   return true;
 }
 
+// The display and help files that ship with the program (BC-*.HLP, RGPIPE),
+// copied into the board so that its sysop can change them there: a board's
+// own copy wins over the installed one. None when they are not found beside
+// the tool (the program then shows the installed ones, if any).
+void DisplayFiles(std::vector<OutputFile>& files) {
+  const std::string& shipped = plat::ShippedFilesFolder();
+  if (shipped.empty()) {
+    std::fprintf(stderr,
+                 "bellcast-mkboard: the display and help files were not found beside the "
+                 "program; the board gets none of them\n");
+    return;
+  }
+  for (const std::string_view name : plat::kShippedFileNames) {
+    const std::optional<std::string> bytes = plat::ReadWholeFile(shipped + std::string(name));
+    if (!bytes) continue;
+    files.push_back({std::string(name), std::vector<uint8_t>(bytes->begin(), bytes->end()), ""});
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -460,6 +485,7 @@ int main(int argc, char** argv) {
     files.push_back(SchemeDat(true));
   }
   files.push_back(StringDat());
+  DisplayFiles(files);
   if (options.News) NewsDatabase(files, options.Items, options.Lines, options.Deleted);
 
   // Nothing is written when any of the files is there already.

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/shipped_files.h"
 #include "platform/text.h"
 #include "state/run_state.h"
 #include "terminal/doorkit/doorkit.h"
@@ -18,7 +19,13 @@ std::string StartFolderFile(const std::string& file_name) {
 void ShowTextFile(const std::string& file_name) {
   KitFlushInput();
   DoorState.LineCount = 2;
-  const auto contents = plat::ReadWholeFile(file_name);
+  // The board's own copy first; for a help file the board has none of, the
+  // one that ships with the program.
+  auto contents = plat::ReadWholeFile(file_name);
+  if (!contents) {
+    const std::string shipped = plat::ShippedFile(file_name);
+    if (!shipped.empty()) contents = plat::ReadWholeFile(shipped);
+  }
   if (!contents) {
     ShowCaller("|15Display file bad or missing."_cp, 1);
     plat::Delay(1000);

@@ -103,19 +103,21 @@ TEST(MkboardTest, MinimalNeedsBothNamesInThePcCharacterSet) {
   EXPECT_TRUE(board.List().empty());
 }
 
-// The minimal folder holds the board files only: the sysop as user 1 and no
-// one else. A board that writes DOOR32.SYS or DOOR.SYS for a caller the folder
-// does not know runs Bellcast there: the caller reads with the drop file's
-// names, security level (an S100 item stays hidden from level 50) and last-call
-// date (DOOR32.SYS carries none: every item is new), and the closing line names
-// the board as --board gave it (an accented letter in CP437).
+// The minimal folder holds the board files and the display files only: the
+// sysop as user 1 and no one else. A board that writes DOOR32.SYS or DOOR.SYS for a caller the
+// folder does not know runs Bellcast there: the caller reads with the drop file's names, security
+// level (an S100 item stays hidden from level 50) and last-call date (DOOR32.SYS carries none:
+// every item is new), and the closing line names the board as --board gave it (an accented letter
+// in CP437).
 TEST(MkboardTest, MinimalBoardServesACallerWhoIsNotInUsersDat) {
   e2e::TempBoard board(false);
   const MkboardRun made =
       Mkboard({"--minimal", board.Path(), "--board", "Café Drop", "--sysop", "Samuel Sample"});
   ASSERT_EQ(made.ExitCode, 0) << made.Transcript;
   EXPECT_EQ(board.List(),
-            (std::vector<std::string>{"RENEGADE.DAT", "SCHEME.DAT", "STRING.DAT", "USERS.DAT"}));
+            (std::vector<std::string>{"BC-ACS.HLP", "BC-EDIT.HLP", "BC-INT.HLP", "BC-PLIST.HLP",
+                                      "BC-READ.HLP", "RENEGADE.DAT", "RGPIPE.ANS", "RGPIPE.ASC",
+                                      "SCHEME.DAT", "STRING.DAT", "USERS.DAT"}));
   EXPECT_EQ(board.ReadFile("USERS.DAT").size(), 2 * kUserRecordSize) << "guest and sysop only";
 
   ASSERT_TRUE(e2e::CreateConfiguration(board));

@@ -52,6 +52,35 @@ BELLCAST_DELAY_SCALE=0 "$prefix/bin/bellcast" OUTPUT news.txt /#:1 </dev/null >o
 grep -q 'Installed and running.' NEWS.TXT || fail "the exported news lack the posted item"
 grep -q 'bellcast\[[0-9]*\]: node 1: OUTPUT ended: closing message (exit code 0)$' output.err || fail "no end line on stderr: $(cat output.err)"
 
+# The help and display files: installed in share/bellcast, written into the
+# sample board, and found in the installed folder by a board that has none.
+for f in BC-READ.HLP BC-PLIST.HLP BC-EDIT.HLP BC-ACS.HLP BC-INT.HLP RGPIPE.ANS RGPIPE.ASC; do
+  [ -f "$prefix/share/bellcast/$f" ] || fail "share/bellcast/$f is not installed"
+  cmp -s "$prefix/share/bellcast/$f" "$board/$f" || fail "the sample board's $f is not the installed one"
+  rm "$board/$f"
+done
+# A caller on a pipe: the banner's pause, then "?" at the item's prompt bar,
+# a key for the pause after the help, Enter for the next (no) item.
+door_sys() {
+  printf '%s\r\n' COM1: 38400 8 1 19200 Y Y Y Y "Samuel Sample" City 555 555 x 255 12 01/01/95 3600 60 GR 24 Y '' '' '' 1
+  for _ in $(seq 27 52); do printf '\r\n'; done
+}
+door_sys >DOOR.SYS
+printf 'Read me.\r\n' >help.txt
+BELLCAST_DELAY_SCALE=0 "$prefix/bin/bellcast" ADD help.txt '/T:"Help"' /S:s10 /D:0 </dev/null >add.out 2>add.err || fail "ADD failed: $(cat add.err)"
+read_with_help() {
+  (sleep 1; printf ' '; sleep 1; printf '?'; sleep 1; printf ' '; sleep 1; printf '\r'; sleep 1) |
+    BELLCAST_DELAY_SCALE=0 timeout 30 "$1" READ /I >read.out 2>read.err || fail "READ failed: $(cat read.err)"
+}
+read_with_help "$prefix/bin/bellcast"
+grep -q 'Reading the news' read.out || fail "? at the reader showed no help from share/bellcast: $(cat -v read.out | tail -5)"
+grep -q 'Display file bad or missing.' read.out && fail "the reader's help was reported missing"
+# A program with nothing installed beside it says the file is missing.
+mkdir -p "$work/lone/bin"
+cp "$prefix/bin/bellcast" "$work/lone/bin/bellcast"
+read_with_help "$work/lone/bin/bellcast"
+grep -q 'Display file bad or missing.' read.out || fail "no missing-file notice without the installed files"
+
 # The manual pages: mandoc's lint and man-db's renderer without a warning.
 for page in "$prefix"/share/man/man1/bellcast.1 "$prefix"/share/man/man1/bellcast-mkboard.1; do
   lint=$(mandoc -Tlint "$page" 2>&1) || fail "mandoc -Tlint: $lint"

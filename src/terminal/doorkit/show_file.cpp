@@ -4,10 +4,13 @@
 // carried out on the local console; every other sequence is left out.
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/shipped_files.h"
 #include "platform/text.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/doorkit/emulation.h"
@@ -164,8 +167,16 @@ void MirrorDisplayBytes(std::string_view bytes) {
 void KitShowFile(const std::string& file_name) {
   if (!KitBegin()) return;
   const std::string base = WithoutExtension(file_name);
-  for (const char* extension : Extensions(DoorState.Emulation)) {
-    std::optional<std::string> content = plat::ReadWholeFile(plat::ResolvePath(base + extension));
+  // The board's own screens first, in the emulation's order; then the ones
+  // that ship with the program, in the same order.
+  std::vector<std::string> candidates;
+  for (const char* extension : Extensions(DoorState.Emulation))
+    candidates.push_back(plat::ResolvePath(base + extension));
+  for (const char* extension : Extensions(DoorState.Emulation))
+    if (std::string shipped = plat::ShippedFile(base + extension); !shipped.empty())
+      candidates.push_back(std::move(shipped));
+  for (const std::string& candidate : candidates) {
+    std::optional<std::string> content = plat::ReadWholeFile(candidate);
     if (!content) continue;
     const std::size_t end = content->find('\x1a');  // DOS end-of-file mark; a SAUCE record follows
     if (end != std::string::npos) content->resize(end);
