@@ -16,7 +16,7 @@
 // run the program and cannot read its screen. Both lie above every operating
 // system error number (the exit code of an unexpected file error).
 inline constexpr int kExitNothingPosted = 200;   // ADD: no file to post, or nothing could be posted
-inline constexpr int kExitOwnFileRefused = 201;  // an export or import onto the program's own file
+inline constexpr int kExitOwnFileRefused = 201;  // OUTPUT or PUBLISH onto one of its own files
 // Shows closing string n of NewsConfig.ModeStrings (kNoItemsString...) with its
 // percent codes filled in and one line end, waits delay_ms, then CloseAndExit.
 [[noreturn]] void CloseWithModeString(std::size_t n, int delay_ms = 175);

@@ -3,16 +3,8 @@
 // nothing and sets DoorState.ErrorCode to 1. Everything sent to the caller is
 // mirrored on the local console.
 //
-// Who owns the terminal on stdin/stdout: at the start of a door run the startup
-// code sets the local console to Held (plat::ConsoleSetOutput), so nothing is
-// drawn before DOOR.SYS is read. KitOpen then decides: a local connection
-// (speed 0) turns a Held console into Drawn (the terminal is the local
-// console, keys from the local keyboard); a remote caller gets stdin/stdout, or
-// the DOOR32.SYS handle, as the caller's line (plat::LineAttach, unless a line
-// is attached already, as tests do with a socket pair) and the console becomes
-// Memory. When the run
-// ends before any connection was opened, startup (FinishRun) turns a console
-// still Held into Drawn so that the sysop sees why it stopped.
+// KitOpen decides who owns the terminal on stdin/stdout (the local console or
+// the caller's line): doc/design-record.md, "Who owns stdin/stdout".
 //
 // Colours: the local console's attribute is the kit's current colour; the
 // caller is sent only the part of it that changed (ANSI SGR or AVATAR ^V^A).
