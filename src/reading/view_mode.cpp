@@ -31,10 +31,28 @@ std::string Rule(std::string_view colour, std::string_view glyph) {
   return rule;
 }
 
+constexpr std::string_view kBlanks =
+    "                                                                                ";
+
 // Blanks while the local cursor is left of `column` (a longer field pushes on).
-void PadTo(int column) {
+std::string_view BlanksTo(int column) {
   const int blanks = column - plat::ConsoleWhereX();
-  if (blanks > 0) KitWrite(std::string(static_cast<std::size_t>(blanks), ' '));
+  return blanks > 0 ? kBlanks.substr(0, static_cast<std::size_t>(blanks)) : std::string_view();
+}
+
+// The list number right-aligned in five columns ("%5d").
+std::string_view ListNumber(int32_t n, char (&buffer)[16]) {
+  char* end = buffer + sizeof buffer;
+  char* p = end;
+  const bool negative = n < 0;
+  auto value = static_cast<uint32_t>(negative ? -static_cast<int64_t>(n) : n);
+  do {
+    *--p = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  if (negative) *--p = '-';
+  while (end - p < 5) *--p = ' ';
+  return std::string_view(p, static_cast<std::size_t>(end - p));
 }
 
 void ShowListTop() {
@@ -57,22 +75,46 @@ void ShowListTop() {
   ShowCaller(Rule("|08", "─"_cp), 1);
 }
 
-// One list line; the fields go out unchanged, so a "|" in them is shown as it is.
+// One list line; the fields go out unchanged, so a "|" in them is shown as it
+// is. Through the open kit the line is gathered and sent in one piece (the
+// same bytes as a call for each piece); the console places each field.
 void ShowListLine(int32_t list_number) {
-  ShowCaller("|15", 0);
-  KitWrite(Format("%5d", list_number));
-  PadTo(10);
-  ShowCaller("|07", 0);
-  KitWrite(CutTo(StripColorCodes(NewsItem.Title), kTitleWidth));
-  PadTo(32);
-  ShowCaller("|15", 0);
-  KitWrite(ProperCase(NewsItem.Author));
-  ShowCaller("|11", 0);
-  PadTo(58);
-  KitWrite(CutTo(NewsItem.ReadAcs, kAcsWidth));
-  ShowCaller("|03", 0);
-  PadTo(71);
-  KitWriteLine(NewsItem.PostDate, 1);
+  char number[16];
+  // A title without a bar holds no colour code: it is shown from the record.
+  std::string stripped;
+  if (NewsItem.Title.find('|') != std::string::npos) stripped = StripColorCodes(NewsItem.Title);
+  const std::string_view title =
+      std::string_view(stripped.empty() ? NewsItem.Title : stripped).substr(0, kTitleWidth);
+  const std::string author = ProperCase(NewsItem.Author);
+  const std::string_view acs = std::string_view(NewsItem.ReadAcs).substr(0, kAcsWidth);
+  if (DoorState.Active == 0) {  // the kit is closed: the local console alone
+    ShowCaller("|15", 0);
+    ShowCaller("|07", 0);
+    ShowCaller("|15", 0);
+    ShowCaller("|11", 0);
+    ShowCaller("|03", 0);
+    KitWriteLine(NewsItem.PostDate, 1);  // (nothing goes out; the kit notes it is closed)
+    return;
+  }
+  const auto pad_to = [](int column) {
+    if (const std::string_view blanks = BlanksTo(column); !blanks.empty()) KitGatherText(blanks);
+  };
+  KitGatherForeground(15);
+  KitGatherText(ListNumber(list_number, number));
+  pad_to(10);
+  KitGatherForeground(7);
+  KitGatherText(title);
+  pad_to(32);
+  KitGatherForeground(15);
+  KitGatherText(author);
+  KitGatherForeground(11);
+  pad_to(58);
+  KitGatherText(acs);
+  KitGatherForeground(3);
+  pad_to(71);
+  KitGatherText(NewsItem.PostDate);
+  KitGatherLineEnds(1);
+  KitSendGathered();
 }
 
 [[noreturn]] void LeaveView() {
