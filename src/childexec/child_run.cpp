@@ -6,6 +6,7 @@
 #include "state/news_config.h"
 #include "state/open_files.h"
 #include "terminal/banners.h"
+#include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"
 
 namespace {
@@ -31,10 +32,12 @@ uint16_t RunChildProgram(const ChildRun& run) {
     ShowLocal("Unable to allocate swap space.", 1);
   ShowSwapMessage();
   ShowRunningLine(run);
-  const uint16_t result = RunSwapped(run.Program, run.CommandTail);
+  plat::ChildOutcome outcome;
+  const uint16_t result = RunSwapped(run.Program, run.CommandTail, run.Folder, &outcome);
   ForgetHeldUserRecord();  // the child may have changed USERS.DAT
   if (run.LineEndToCallerAfter) ShowCaller("", 1);
   ReleaseSwap();
   DrawStatusLine();
+  KitWatchAfterChild(outcome.End);
   return result;
 }

@@ -16,6 +16,7 @@ enum class SwapMethodChoice {
 struct ChildRun {
   std::string Program{};
   std::string CommandTail{};  // split at blanks, no shell
+  std::string Folder{};       // the child's current folder; "" = ours
   SwapMethodChoice SwapMethod = SwapMethodChoice::FromConfig;
   std::string RunningLine{};          // pipe-coded, on the local console after the swap notice
   int RunningLineBackground = -1;     // 0-7: the line on that local background, and the colour
@@ -27,5 +28,6 @@ struct ChildRun {
 // fails, the plain local line "Unable to allocate swap space." and the run
 // starts nothing); ShowSwapMessage; the running line (no line end);
 // RunSwapped; the line end to the caller when asked; ReleaseSwap;
-// DrawStatusLine. Returns RunSwapped's result.
+// DrawStatusLine. Returns RunSwapped's result. A child ended by a hang-up, a
+// signal, the caller's time or inactivity ends the run then (KitWatchAfterChild).
 uint16_t RunChildProgram(const ChildRun& run);

@@ -1,14 +1,19 @@
 #include "childexec/swap.h"
 
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 
 #include "platform/child.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "platform/files.h"
+#include "platform/run_log.h"
 #include "platform/system_info.h"
 #include "platform/text.h"
+#include "state/run_state.h"
+#include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"
 
 SwapControlRecord SwapControl;
@@ -19,7 +24,9 @@ void ResetSwapControl() {
 }
 
 std::string RunSwapFileName() {
-  return kSwapFileHead + std::to_string(plat::ProcessId()) + kSwapFileTail;
+  std::string folder = StartFolder.empty() ? plat::CurrentFolder() : StartFolder;
+  if (!folder.empty() && folder.back() != '/') folder.push_back('/');
+  return folder + kSwapFileHead + std::to_string(plat::ProcessId()) + kSwapFileTail;
 }
 
 namespace {
@@ -41,8 +48,9 @@ bool PrepareSwap(int64_t bytes_to_swap, const std::string& swap_file_name) {
   // No expanded memory exists here, so UseEms only decides nothing: the disk is next.
   if (swap_file_name.empty()) return false;
   // The name is used as written (separators converted): a file that matches it
-  // only without regard to case is somebody else's.
-  std::string path = CutTo(swap_file_name, 79);
+  // only without regard to case is somebody else's. It is not cut to the DOS
+  // buffer's 79 characters: a cut absolute path would name another file.
+  std::string path = swap_file_name;
   for (char& c : path)
     if (c == '\\') c = '/';
   SwapControl.FileName = path;
@@ -59,17 +67,37 @@ bool PrepareSwap(int64_t bytes_to_swap, const std::string& swap_file_name) {
   return SwapControl.FileAllocated == 1;
 }
 
-uint16_t RunSwapped(const std::string& program, const std::string& command_tail) {
+namespace {
+
+// The run log's line for a child that could not be started: the program as
+// named and why (the screen shows nothing more than its "Executing:" line).
+uint16_t NotStarted(const std::string& program, int error) {
+  plat::WriteRunLogLine(std::time(nullptr),
+                        "cannot start " + program + ": " + std::strerror(error));
+  return error == EACCES ? 5 : 2;
+}
+
+}  // namespace
+
+uint16_t RunSwapped(const std::string& program, const std::string& command_tail,
+                    const std::string& folder, plat::ChildOutcome* outcome) {
+  if (outcome != nullptr) *outcome = plat::ChildOutcome{.End = plat::ChildEnd::NotStarted};
   if (SwapControl.EmsAllocated != 1 && SwapControl.FileAllocated != 1) return 1;
   // A bare program name is looked up in PATH by the start itself.
   std::string path = program;
   if (program.find_first_of("/\\") != std::string::npos) {
     path = plat::ResolvePath(program);
     const int error = plat::RunnableFileError(path);
-    if (error != 0) return error == EACCES ? 5 : 2;
+    if (error != 0) return NotStarted(program, error);
   }
-  const int status = plat::RunChild(path, plat::SplitAtBlanks(command_tail));
-  return status == -1 ? 2 : 0;
+  const plat::ChildOutcome ran = plat::RunChildWatched({.Program = path,
+                                                        .Args = plat::SplitAtBlanks(command_tail),
+                                                        .Folder = folder,
+                                                        .Limits = KitChildLimits()});
+  if (outcome != nullptr) *outcome = ran;
+  if (ran.End == plat::ChildEnd::NotStarted)
+    return NotStarted(program, ran.StartError != 0 ? ran.StartError : ENOENT);
+  return 0;
 }
 
 void ReleaseSwap() {

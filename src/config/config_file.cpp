@@ -62,9 +62,11 @@ void CreateDefaultConfig() {
 NewsConfigRecord DefaultNewsConfig() {
   NewsConfigRecord c;
   c.ProtocolPath = RenegadeConfig.ProtocolPath;
-  c.ZmodemCommand = "GSZ.EXE port %P estimate 0 %B sz -m %F";
-  c.YmodemCommand = "GSZ.EXE port %P estimate 0 %B sb %F";
-  c.XmodemCommand = "GSZ.EXE port %P estimate 0 %B sx %F";
+  // lrzsz's senders, binary: they talk on stdin/stdout, which is the caller's
+  // line (or the telnet relay), so they need no port or speed.
+  c.ZmodemCommand = std::string(kDefaultZmodemCommand);
+  c.YmodemCommand = std::string(kDefaultYmodemCommand);
+  c.XmodemCommand = std::string(kDefaultXmodemCommand);
   c.Reserved = 1;
   c.ClearScreen = true;
   c.SwapMethod = 1;
@@ -75,7 +77,7 @@ NewsConfigRecord DefaultNewsConfig() {
   c.DefaultPause = "5";
   c.DefaultEveryTime = false;
   c.DefaultAuthor = CutTo(ProperCase(RenegadeUser.RealName), 36);
-  c.EditorCommand = "C:\\DOS\\EDIT.EXE %F";
+  c.EditorCommand = std::string(kDefaultEditorCommand);
   c.EditorDropFile = 0;
   c.EditorTitle = "MS-DOS Editor [local only]";
   c.BoardName = CutTo(StripSchemeCodes(RenegadeConfig.BoardName), 80);

@@ -4,10 +4,20 @@
 // (OpenFiles.BellcastCfg) and written back only by SETUP and the macro screen.
 #pragma once
 
+#include <string_view>
+
 #include "state/news_config.h"
 
 inline constexpr const char* kConfigFileName = "Bellcast.CFG";
 
+// The commands a new Bellcast.CFG gets: lrzsz's sz, sb and sx for the three
+// transfers (the protocol path is put before them), and Debian's editor
+// alternative for the full-screen editor (the editor the sysop chose with
+// update-alternatives; nano or vim-tiny on a standard system).
+inline constexpr std::string_view kDefaultZmodemCommand = "sz -b %F";
+inline constexpr std::string_view kDefaultYmodemCommand = "sb -b %F";
+inline constexpr std::string_view kDefaultXmodemCommand = "sx -b %F";
+inline constexpr std::string_view kDefaultEditorCommand = "/usr/bin/editor %F";
 // The default record: fixed texts, and the sysop's names (RenegadeUser, which
 // holds user record 1 by then) and the board's protocol path and name
 // (RenegadeConfig).

@@ -95,9 +95,9 @@ TEST_F(ConfigFileTest, MissingFileIsCreatedWithTheDefaults) {
 
   const NewsConfigRecord& c = NewsConfig;
   EXPECT_EQ(c.ProtocolPath, "C:\\RG\\PROT\\");
-  EXPECT_EQ(c.ZmodemCommand, "GSZ.EXE port %P estimate 0 %B sz -m %F");
-  EXPECT_EQ(c.YmodemCommand, "GSZ.EXE port %P estimate 0 %B sb %F");
-  EXPECT_EQ(c.XmodemCommand, "GSZ.EXE port %P estimate 0 %B sx %F");
+  EXPECT_EQ(c.ZmodemCommand, "sz -b %F");
+  EXPECT_EQ(c.YmodemCommand, "sb -b %F");
+  EXPECT_EQ(c.XmodemCommand, "sx -b %F");
   EXPECT_EQ(c.UserProtocol1, "");
   EXPECT_EQ(c.UserProtocol2, "");
   EXPECT_EQ(c.UserProtocol3, "");
@@ -111,7 +111,7 @@ TEST_F(ConfigFileTest, MissingFileIsCreatedWithTheDefaults) {
   EXPECT_EQ(c.DefaultPause, "5");
   EXPECT_FALSE(c.DefaultEveryTime);
   EXPECT_EQ(c.DefaultAuthor, "Samuel Sample-Smith");
-  EXPECT_EQ(c.EditorCommand, "C:\\DOS\\EDIT.EXE %F");
+  EXPECT_EQ(c.EditorCommand, "/usr/bin/editor %F");
   EXPECT_EQ(c.EditorDropFile, 0);
   EXPECT_EQ(c.EditorTitle, "MS-DOS Editor [local only]");
   EXPECT_EQ(c.BoardName, "The Sample Board");

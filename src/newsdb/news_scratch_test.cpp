@@ -14,6 +14,7 @@
 #include "newsdb/news_swap.h"
 #include "newsdb/pack.h"
 #include "platform/ending.h"
+#include "platform/files.h"
 #include "session/pack_mode.h"
 #include "state/record_io.h"
 #include "support/news_test_folder.h"
@@ -106,7 +107,7 @@ TEST(ScratchNames, BelongToOneDatabaseAndOneRun) {
   };
   for (const Case& c : cases) EXPECT_EQ(IsScratchNameOf(c.name, "IDX"), c.ours) << c.name;
   // The transfer program's swap file is this run's own, never one of another case.
-  EXPECT_EQ(RunSwapFileName(), "Bellcast." + pid + ".TMP");
+  EXPECT_EQ(RunSwapFileName(), plat::CurrentFolder() + "Bellcast." + pid + ".TMP");
 }
 
 // Leftovers of killed runs are removed by the next writer under the lock; other

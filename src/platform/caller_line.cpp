@@ -447,4 +447,14 @@ unsigned long LineWriteCalls() { return Line.WriteCalls; }
 int LineInputFd() { return Line.InFd; }
 int LineOutputFd() { return Line.OutFd; }
 
+bool LineRelaysChildren() { return Line.Attached && Line.Kind == LineKind::Socket && !Lost(); }
+TelnetFilterRecord& LineTelnetState() { return Line.Telnet; }
+std::string LineTakeQueuedInput() {
+  std::string queued = Line.Input.substr(Line.InputPos);
+  Line.Input.clear();
+  Line.InputPos = 0;
+  return queued;
+}
+void LineNoteCarrierLost() { MarkLost(); }
+
 }  // namespace plat

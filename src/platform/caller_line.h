@@ -62,6 +62,17 @@ void LineDetach();     // restore and forget the line (descriptors stay open)
 // The descriptors of the attached line (-1 when none): child programs get them as stdin/stdout.
 int LineInputFd();
 int LineOutputFd();
+// For the child relay (child_relay.cpp). Whether a child program must run on a
+// relayed pair: the line is a socket read through the telnet filter.
+bool LineRelaysChildren();
+// The line's telnet state (options in effect, a sequence split between reads).
+struct TelnetFilterRecord;
+TelnetFilterRecord& LineTelnetState();
+// The bytes read from the caller before that the program has not taken; the
+// queue is emptied.
+std::string LineTakeQueuedInput();
+// The relay saw the caller hang up (end of file, an error): carrier is lost.
+void LineNoteCarrierLost();
 // Bytes written to the line since attach, and the number of write calls.
 unsigned long LineBytesWritten();
 unsigned long LineWriteCalls();

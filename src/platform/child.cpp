@@ -1,21 +1,20 @@
 // Child programs: split at blanks, started with fork and execvp (never through a
-// shell), with the terminal modes given back around them.
+// shell), with the terminal modes given back around them; the wait is
+// child_watch.cpp's.
 #include "platform/child.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 
 #include "platform/caller_line.h"
-#include "platform/clock.h"
+#include "platform/child_watch.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/wait.h"
 
 namespace plat {
 
@@ -36,77 +35,64 @@ std::vector<std::string> SplitAtBlanks(const std::string& command_line) {
 
 namespace {
 
-// In the child after fork: default signal handling, then exec. On failure the
+// In the child after fork: its own process group when it runs on the relay (so
+// that ending it ends whatever it started), the line (or the relay's end) as
+// stdin/stdout, its folder, default signal handling, then exec. On failure the
 // errno goes through the pipe and the child ends with 127.
 [[noreturn]] void ExecChild(const std::string& path, const std::vector<std::string>& argv_text,
-                            int report_fd, int in_fd, int out_fd) {
-  // The caller's line becomes the child's stdin/stdout (it already is in a door run).
+                            const std::string& folder, int report_fd, int in_fd, int out_fd,
+                            bool own_group) {
+  if (own_group) setpgid(0, 0);
   if (in_fd > 0) dup2(in_fd, 0);
   if (out_fd > 1) dup2(out_fd, 1);
   for (int number : {SIGPIPE, SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGXFSZ, SIGTSTP, SIGCONT})
     std::signal(number, SIG_DFL);
-  std::vector<char*> argv;
-  for (const auto& a : argv_text) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execvp(path.c_str(), argv.data());
-  const int err = errno;
+  int err = 0;
+  if (!folder.empty() && chdir(folder.c_str()) != 0) {
+    err = errno;
+  } else {
+    std::vector<char*> argv;
+    for (const auto& a : argv_text) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(path.c_str(), argv.data());
+    err = errno;
+  }
   [[maybe_unused]] ssize_t n = write(report_fd, &err, sizeof err);
   _exit(127);
 }
 
-// Waits for the child. A signal that ends the run (hang-up, termination) is
-// passed to the child, which gets grace_ms to end before SIGKILL ends it.
-// The wait polls a pidfd (or naps) together with the signal pipe, so a signal
-// that comes just before the wait is not missed.
-int WaitForChild(pid_t pid, int grace_ms) {
-  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  int status = 0;
-  bool passed_on = false;
-  int64_t passed_at = 0;
-  for (;;) {
-    const pid_t got = waitpid(pid, &status, WNOHANG);
-    if (got == pid) break;
-    if (got < 0 && errno != EINTR) {
-      if (pidfd >= 0) close(pidfd);
-      return -1;
-    }
-    if (SignalReceived()) {
-      if (!passed_on) {
-        kill(pid, LastSignal() != 0 ? LastSignal() : SIGTERM);
-        passed_on = true;
-        passed_at = MonotonicMs();
-      } else if (MonotonicMs() - passed_at >= grace_ms) {
-        kill(pid, SIGKILL);
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        break;
-      }
-      timespec nap{0, 10 * 1000000L};
-      nanosleep(&nap, nullptr);
-    } else {
-      WaitReadable(pidfd, pidfd >= 0 ? -1 : 50);
-    }
-  }
-  if (pidfd >= 0) close(pidfd);
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
-}
-
 }  // namespace
 
-int RunChild(const std::string& program, const std::vector<std::string>& args, int grace_ms) {
-  if (program.empty()) return -1;
+ChildOutcome RunChildWatched(const ChildSpec& spec) {
+  ChildOutcome outcome;
+  outcome.End = ChildEnd::NotStarted;
+  if (spec.Program.empty()) {
+    outcome.StartError = ENOENT;
+    return outcome;
+  }
   // A DOS program name is looked up like any file; a bare name goes through PATH.
-  const std::string path =
-      program.find_first_of("/\\") == std::string::npos ? program : ResolvePath(program);
+  const std::string path = spec.Program.find_first_of("/\\") == std::string::npos
+                               ? spec.Program
+                               : ResolvePath(spec.Program);
   std::vector<std::string> argv_text;
   argv_text.push_back(path);
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  const std::string folder = CurrentFolder();
+  argv_text.insert(argv_text.end(), spec.Args.begin(), spec.Args.end());
 
+  const bool relay = LineRelaysChildren();
+  int pair[2] = {-1, -1};
+  if (relay && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    outcome.StartError = errno;
+    return outcome;
+  }
   int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return -1;
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    outcome.StartError = errno;
+    if (relay) {
+      close(pair[0]);
+      close(pair[1]);
+    }
+    return outcome;
+  }
   LineFlush();
   ConsoleFlush();
   LineRestore();
@@ -119,31 +105,48 @@ int RunChild(const std::string& program, const std::vector<std::string>& args, i
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &saved_int);
   sigaction(SIGQUIT, &ignore, &saved_quit);
+  const int in_fd = relay ? pair[1] : LineInputFd();
+  const int out_fd = relay ? pair[1] : LineOutputFd();
   const pid_t pid = fork();
   if (pid == 0) {
     close(report[0]);
-    ExecChild(path, argv_text, report[1], LineInputFd(), LineOutputFd());
+    if (relay) close(pair[0]);
+    ExecChild(path, argv_text, spec.Folder, report[1], in_fd, out_fd, relay);
   }
   close(report[1]);
-  int result = -1;
-  if (pid > 0) {
+  if (relay) close(pair[1]);
+  if (pid < 0) {
+    outcome.StartError = errno;
+  } else {
+    if (relay) setpgid(pid, pid);  // also here, so that the group exists before any kill
     int err = 0;
     ssize_t got;
     do {
       got = read(report[0], &err, sizeof err);
     } while (got < 0 && errno == EINTR);
-    const int status = WaitForChild(pid, grace_ms);
-    result = got == static_cast<ssize_t>(sizeof err) ? -1 : status;
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    const ChildOutcome watched = WatchChild(
+        {.Pid = pid, .PidFd = pidfd, .RelayFd = relay ? pair[0] : -1, .GraceMs = spec.GraceMs},
+        spec.Limits);
+    if (pidfd >= 0) close(pidfd);
+    outcome = watched;
+    if (got == static_cast<ssize_t>(sizeof err)) {
+      outcome.End = ChildEnd::NotStarted;
+      outcome.StartError = err;
+      outcome.Status = -1;
+    }
   }
+  if (relay) close(pair[0]);
   close(report[0]);
   sigaction(SIGINT, &saved_int, nullptr);
   sigaction(SIGQUIT, &saved_quit, nullptr);
   LineResumeRaw();
   ConsoleResumeTerminal();
-  if (chdir(folder.c_str()) != 0) {
-    // The folder vanished while the child ran; stay where we are.
-  }
-  return result;
+  return outcome;
+}
+
+int RunChild(const std::string& program, const std::vector<std::string>& args, int grace_ms) {
+  return RunChildWatched({.Program = program, .Args = args, .GraceMs = grace_ms}).Status;
 }
 
 }  // namespace plat

@@ -16,7 +16,9 @@
 #include <thread>
 
 #include "platform/caller_line.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "support/socket_pair.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -148,6 +150,66 @@ TEST(RunChildOnTheLine, TheChildTalksOnTheLineInItsOwnModeAndRawModeReturns) {
   LineDetach();
   close(master);
   close(slave);
+}
+
+// On a telnet socket the child runs on the relay: its bytes reach the caller
+// framed, the caller's reach it unframed, and the line is never the child's.
+TEST(RunChildOnASocket, TheChildTalksThroughTheTelnetRelay) {
+  using std::string_literals::operator""s;
+  SocketPair pair;
+  TempFolder folder{"bellcast-relay"};
+  ResetSignalState();
+  LineAttach(pair.Near(), pair.Near());
+  pair.WriteFar("x\xFF\xFF\r\0y"s);
+  const std::string out = folder.File("got");
+  const ChildOutcome ran = RunChildWatched(
+      {.Program = "/bin/sh",
+       .Args = {"-c", "printf 'a\\377\\r\\n'; head -c 4 > '" + out + "'; [ -S /dev/stdin ]"}});
+  EXPECT_EQ(ran.End, ChildEnd::Exited);
+  EXPECT_EQ(ran.Status, 0) << "the child's stdin is a socket of its own";
+  EXPECT_EQ(pair.ReadFar(), "a\xFF\xFF\r\0\n"s);
+  std::ifstream in(out, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "x\xFF\ry");
+  EXPECT_TRUE(LineCarrier());
+  LineDetach();
+}
+
+// Whatever ends the wait, the child (and what it started) ends with it, within
+// the grace time, and the outcome says why.
+TEST(RunChildOnASocket, AHangUpOrALimitEndsTheChild) {
+  struct Case {
+    const char* what;
+    bool hang_up;
+    ChildLimits limits;
+    const char* script;
+    ChildEnd end;
+  } cases[] = {
+      {"hang-up", true, {}, "sleep 30", ChildEnd::HungUp},
+      {"hang-up, SIGTERM ignored", true, {}, "trap '' TERM HUP; sleep 30", ChildEnd::HungUp},
+      {"time used up", false, {.EndAtMs = 0}, "sleep 30", ChildEnd::TimeUp},
+      {"inactivity", false, {.InactivityMs = 300}, "sleep 30", ChildEnd::Inactive},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SocketPair pair;
+    ResetSignalState();
+    LineAttach(pair.Near(), pair.Near());
+    std::thread caller([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (c.hang_up) pair.CloseFar();
+    });
+    if (c.limits.EndAtMs == 0) c.limits.EndAtMs = MonotonicMs() + 300;
+    const auto start = std::chrono::steady_clock::now();
+    const ChildOutcome ran =
+        RunChildWatched({.Program = "/bin/sh", .Args = {"-c", c.script}, .Limits = c.limits});
+    const auto took = std::chrono::steady_clock::now() - start;
+    caller.join();
+    EXPECT_EQ(ran.End, c.end);
+    EXPECT_LT(took, std::chrono::milliseconds(300 + kChildGraceMs + 700));
+    EXPECT_GE(ran.Status, 128) << "ended by a signal";
+    EXPECT_EQ(LineCarrier(), !c.hang_up);
+    LineDetach();
+  }
 }
 
 }  // namespace

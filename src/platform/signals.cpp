@@ -155,5 +155,6 @@ void ResetSignalState() {
 
 WaitResult WaitReadable(int fd, int timeout_ms) { return Wait(fd, POLLIN, timeout_ms); }
 WaitResult WaitWritable(int fd, int timeout_ms) { return Wait(fd, POLLOUT, timeout_ms); }
+int SignalWakeFd() { return wake_pipe[0]; }
 
 }  // namespace plat

@@ -113,4 +113,99 @@ TEST(TelnetNegotiation, NothingIsAnsweredWithoutTheOffer) {
   EXPECT_TRUE(filter.Replies.empty());
 }
 
+// A child program's bytes on a telnet line, each way, with BINARY off and on.
+TEST(TelnetRelay, FramesTheChildsBytesBothWays) {
+  using std::string_literals::operator""s;
+  struct Case {
+    const char* name;
+    bool binary;
+    std::string child, caller;  // the child's bytes and the line's
+  } cases[] = {
+      {"plain bytes", false, "abc", "abc"},
+      {"0xFF doubled", false, "a\xFF\xFF"s, "a\xFF\xFF\xFF\xFF"s},
+      {"cr as cr nul", false, "\r\n\r"s, "\r\0\n\r\0"s},
+      {"nul as it is", false, "\0\0"s, "\0\0"s},
+      {"binary: cr alone", true, "\r\n\r\xFF"s, "\r\n\r\xFF\xFF"s},
+  };
+  for (const auto& c : cases) {
+    TelnetFilterRecord filter;
+    filter.BinaryOut = c.binary;
+    std::string out;
+    TelnetRelayToCaller(filter, c.child, out);
+    EXPECT_EQ(out, c.caller) << c.name;
+  }
+  struct InCase {
+    const char* name;
+    bool binary;
+    std::vector<std::string> caller;  // as read, in pieces
+    std::string child;
+  } in_cases[] = {
+      {"iac iac",
+       false,
+       {"a\xFF\xFF"s
+        "b"},
+       "a\xFF"s
+       "b"},
+      {"cr nul is cr, cr lf stays", false, {"\r\0x\r\ny"s}, "\rx\r\ny"},
+      {"cr nul split between reads", false, {"\r"s, "\0z"s}, "\rz"},
+      {"commands taken out", false, {"\xFF\xF1q\xFF\xFA\x18\x01\xFF\xF0r"s}, "qr"},
+      {"binary: cr nul is two bytes", true, {"\r\0"s}, "\r\0"s},
+  };
+  for (const auto& c : in_cases) {
+    TelnetFilterRecord filter;
+    filter.BinaryIn = c.binary;
+    std::string out;
+    for (const auto& piece : c.caller) TelnetRelayFromCaller(filter, piece, out);
+    EXPECT_EQ(out, c.child) << c.name;
+  }
+}
+
+// /O offers BINARY both ways; the answers settle each way without a reply; a
+// request of the caller's is agreed to once; without /O nothing is offered.
+TEST(TelnetRelay, BinaryIsOfferedWithSlashOAndSettledByTheAnswers) {
+  using std::string_literals::operator""s;
+  const std::string offer = "\xFF\xFB\x00\xFF\xFD\x00"s;
+  struct Case {
+    const char* name;
+    bool offer;
+    std::string answer;
+    std::string replies;  // after the offer, when made
+    bool out, in;
+  } cases[] = {
+      {"both taken", true, "\xFF\xFD\x00\xFF\xFB\x00"s, "", true, true},
+      {"both refused", true, "\xFF\xFE\x00\xFF\xFC\x00"s, "", false, false},
+      {"the caller asks first: agreed", false, "\xFF\xFD\x00\xFF\xFB\x00"s,
+       "\xFF\xFB\x00\xFF\xFD\x00"s, true, true},
+      {"asked twice: one answer", false, "\xFF\xFD\x00\xFF\xFD\x00"s, "\xFF\xFB\x00"s, true, false},
+      {"taken, then ended by the caller", true, "\xFF\xFD\x00\xFF\xFC\x00\xFF\xFE\x00"s,
+       "\xFF\xFC\x00"s, false, false},
+  };
+  for (const auto& c : cases) {
+    TelnetFilterRecord filter;
+    TelnetOfferOptions(filter);
+    filter.Replies.clear();
+    if (c.offer) TelnetOfferBinary(filter);
+    std::string data;
+    TelnetRelayFromCaller(filter, c.answer, data);
+    EXPECT_EQ(filter.Replies, (c.offer ? offer : "") + c.replies) << c.name;
+    EXPECT_EQ(filter.BinaryOut, c.out) << c.name;
+    EXPECT_EQ(filter.BinaryIn, c.in) << c.name;
+    EXPECT_FALSE(filter.BinaryOutAsked || filter.BinaryInAsked) << c.name;
+    EXPECT_EQ(data, "") << c.name;
+  }
+  // From the caller's WILL on, CR NUL in the same read is data.
+  TelnetFilterRecord filter;
+  TelnetOfferOptions(filter);
+  TelnetOfferBinary(filter);
+  std::string data;
+  TelnetRelayFromCaller(filter, "\r\0\xFF\xFB\x00\r\0"s, data);
+  EXPECT_EQ(data, "\r\r\0"s);
+  // Without /O: no offer, and a request is not answered.
+  TelnetFilterRecord plain;
+  TelnetOfferBinary(plain);
+  TelnetRelayFromCaller(plain, "\xFF\xFD\x00"s, data);
+  EXPECT_TRUE(plain.Replies.empty());
+  EXPECT_FALSE(plain.BinaryOut);
+}
+
 }  // namespace

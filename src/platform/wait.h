@@ -11,5 +11,9 @@ enum class WaitResult { Ready, Timeout, Signal };
 WaitResult WaitReadable(int fd, int timeout_ms);
 // Waits up to timeout_ms until fd can be written.
 WaitResult WaitWritable(int fd, int timeout_ms);
+// The read end of the signal handlers' wake pipe (-1 before they are installed),
+// for a wait that polls several descriptors itself (the child relay); it
+// becomes readable when a hang-up or termination signal comes.
+int SignalWakeFd();
 
 }  // namespace plat

@@ -95,9 +95,9 @@ std::string Dashes(int n) {
 const std::vector<std::string> kPageOne = {
     "|08" + Dashes(4) + "[ |10General Setup |08]" + Dashes(41) + "[|14Page 1 of 2|08]" + Dashes(4),
     "|071. Protocol Path         : \"|15/usr/bin/|07\"|15",
-    "|072. Zmodem command        : |07\"|15GSZ.EXE port %P estimate 0 %B sz -m %F|07\"|15",
-    "|073. Ymodem command        : |07\"|15GSZ.EXE port %P estimate 0 %B sb %F|07\"|15",
-    "|074. Xmodem command        : |07\"|15GSZ.EXE port %P estimate 0 %B sx %F|07\"|15",
+    "|072. Zmodem command        : |07\"|15sz -b %F|07\"|15",
+    "|073. Ymodem command        : |07\"|15sb -b %F|07\"|15",
+    "|074. Xmodem command        : |07\"|15sx -b %F|07\"|15",
     "|075. User Defined Number 1 : |07\"|15|07\"",
     "|076. User Defined Number 2 : |07\"|15|07\"",
     "|077. User Defined Number 3 : |07\"|15|07\"",
@@ -120,7 +120,7 @@ const std::vector<std::string> kPageOne = {
 const std::vector<std::string> kPageTwo = {
     "|08" + Dashes(4) + "[ |10Full Screen Editor Configuration |08]" + Dashes(22) +
         "[|14Page 2 of 2|08]" + Dashes(4),
-    "|07A. FS Editor Commandline        : |15C:\\DOS\\EDIT.EXE %F",
+    "|07A. FS Editor Commandline        : |15/usr/bin/editor %F",
     "|07B. FS Editor Drop File          : |15|15None.",
     "|07C. FS Editor Title              : |15MS-DOS Editor [local only]",
     "|08" + Dashes(4) + "[ |10Bulletin Board Configuration |08]" + Dashes(43),
@@ -367,13 +367,13 @@ TEST_F(SetupTest, TheCommandEntriesShowThePercentCodes) {
   run.Send("2");
   ASSERT_TRUE(run.WaitForText("Enter the new Zmodem Command:"));
   Settle(run);
-  EXPECT_TRUE(e2e::RowsShow(
-      run.Term(), 15,
-      {"|08(|15[|07,|15]|07,|15Q=Quit|08)  |07Please enter a selection|07: |152", "",
-       "|15%F |08- |07Filename", "|15%B |08- |07Baud Rate", "|15%P |08- |07Com Port",
-       "|15%N |08- |07Node Number", "|15%R |08- |07User Record Postion/Number",
-       "|15%T |08- |07Time left (minutes)", "", "|07Enter the new Zmodem Command:",
-       "|08> |15|17GSZ.EXE port %P estimate 0 %B sz -m %F" + std::string(77 - 38, ' ') + "|16"}))
+  EXPECT_TRUE(
+      e2e::RowsShow(run.Term(), 15,
+                    {"|08(|15[|07,|15]|07,|15Q=Quit|08)  |07Please enter a selection|07: |152", "",
+                     "|15%F |08- |07Filename", "|15%B |08- |07Baud Rate", "|15%P |08- |07Com Port",
+                     "|15%N |08- |07Node Number", "|15%R |08- |07User Record Postion/Number",
+                     "|15%T |08- |07Time left (minutes)", "", "|07Enter the new Zmodem Command:",
+                     "|08> |15|17sz -b %F" + std::string(77 - 8, ' ') + "|16"}))
       << run.Transcript();
   ASSERT_TRUE(run.SendAndSettle("\x1b"));
   run.Send("1");

@@ -256,9 +256,11 @@ class Session {
   // the peer's exit code and *peer_stderr what it wrote to stderr. With
   // `zmodem_end`, the peer gets the program's output only up to the "OO" after
   // the sender's ZFIN; what follows is read by the harness as before.
+  enum class Framing { Raw, Telnet, TelnetBinary };
   ::testing::AssertionResult HandOver(const std::vector<std::string>& argv, const std::string& cwd,
                                       int* exit_code, std::string* peer_stderr = nullptr,
-                                      Ms deadline = kDefaultDeadline, bool zmodem_end = false);
+                                      Ms deadline = kDefaultDeadline, bool zmodem_end = false,
+                                      Framing framing = Framing::Raw);
   // Closes the far end: pty master or socket (carrier loss); no more Send.
   void CloseFarEnd();
   // Pty only: the slave's mode when the run started, and now (false when it fails).

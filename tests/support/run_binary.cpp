@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/e2e_harness.h"
+#include "support/telnet_framer.h"
 
 namespace e2e {
 namespace {
@@ -432,8 +433,10 @@ void Session::Pump(Ms for_ms) {
 
 ::testing::AssertionResult Session::HandOver(const std::vector<std::string>& argv,
                                              const std::string& cwd, int* exit_code,
-                                             std::string* peer_stderr, Ms deadline,
-                                             bool zmodem_end) {
+                                             std::string* peer_stderr, Ms deadline, bool zmodem_end,
+                                             Framing framing) {
+  TelnetFramer framer(framing == Framing::TelnetBinary);
+  const bool framed = framing != Framing::Raw;
   if (far_fd_ < 0 || input_fd_ < 0) return Fail("no line to hand over");
   std::vector<std::string> argv_text = argv;
   std::vector<char*> args;
@@ -490,8 +493,15 @@ void Session::Pump(Ms for_ms) {
     poll(fds, 2, 10);
     if (!far_eof_ && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       const ssize_t n = read(far_fd_, buffer, sizeof buffer);
+      std::string unframed;
+      if (n > 0 && framed) {
+        std::string replies;
+        framer.FromServer(std::string_view(buffer, static_cast<size_t>(n)), unframed, replies);
+        to_program += replies;
+      }
       if (n > 0) {
-        std::string_view bytes(buffer, static_cast<size_t>(n));
+        std::string_view bytes =
+            framed ? std::string_view(unframed) : std::string_view(buffer, static_cast<size_t>(n));
         if (peer_part_over) {
           Absorb(bytes);
         } else if (!zmodem_end) {
@@ -517,7 +527,9 @@ void Session::Pump(Ms for_ms) {
     }
     if (fds[1].revents & POLLIN) {
       const ssize_t n = read(line[0], buffer, sizeof buffer);
-      if (n > 0) to_program.append(buffer, static_cast<size_t>(n));
+      if (n > 0 && framed)
+        framer.ToServer(std::string_view(buffer, static_cast<size_t>(n)), to_program);
+      if (n > 0 && !framed) to_program.append(buffer, static_cast<size_t>(n));
     }
     flush(line[0], to_peer);
     flush(input_fd_, to_program);
@@ -537,8 +549,10 @@ void Session::Pump(Ms for_ms) {
     }
   }
   // What the peer wrote last still goes to the program.
-  for (ssize_t n; (n = read(line[0], buffer, sizeof buffer)) > 0;)
-    to_program.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(line[0], buffer, sizeof buffer)) > 0;) {
+    if (framed) framer.ToServer(std::string_view(buffer, static_cast<size_t>(n)), to_program);
+    if (!framed) to_program.append(buffer, static_cast<size_t>(n));
+  }
   const auto flushed = Clock::now() + Ms{2000};
   while (!to_program.empty() && Clock::now() < flushed) {
     flush(input_fd_, to_program);

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/child.h"
 #include "terminal/doorkit/door_state.h"
 
 // Reads <folder>DOOR.SYS (52-line layout) into DoorState; a line that cannot be
@@ -79,6 +80,14 @@ std::string ReadTypedLine(uint8_t max_length, bool upper_case, LineEcho echo);
 // The watch of every wait (plat::Delay calls it between its slices while the kit
 // is open): ends the run on a signal, a hang-up or the caller's time used up.
 void KitWatchWait();
+// The limits a child program runs under (platform/child.h): the end of the
+// caller's time while the clock runs and the inactivity limit (as KitReadKey
+// counts them); none while the kit is closed.
+plat::ChildLimits KitChildLimits();
+// After a child program: ends the run as the watch of a wait would when the
+// child was ended by a hang-up, a signal, the caller's time or inactivity
+// (with the kit's notice where there is one); returns otherwise.
+void KitWatchAfterChild(plat::ChildEnd end);
 bool KitKeyWaiting();                      // a key is waiting anywhere, not taken
 void KitFlushInput();                      // drops every waiting key, stuffed ones included
 void KitStuffKeys(std::string_view keys);  // KitReadKey returns these next

@@ -126,6 +126,29 @@ void KitWatchWait() {
   }
 }
 
+plat::ChildLimits KitChildLimits() {
+  plat::ChildLimits limits;
+  if (DoorState.Active == 0) return limits;
+  KitCountTime();
+  if (DoorState.Kit.ClockRunning)
+    limits.EndAtMs = DoorState.Kit.ClockMarkMs + int64_t{DoorState.SecondsLeft} * 1000;
+  limits.InactivityMs = InactivityLimitMs();
+  return limits;
+}
+
+void KitWatchAfterChild(plat::ChildEnd end) {
+  if (DoorState.Active == 0) return;
+  if (end == plat::ChildEnd::Inactive) {
+    plat::NoteEndingReason(Format("inactivity (nothing sent or received for %d seconds)",
+                                  DoorState.InactivitySeconds));
+    EndWithNotice(Format("No key pressed for %d seconds. Returning you to the board...",
+                         DoorState.InactivitySeconds));
+  }
+  if (end == plat::ChildEnd::HungUp || end == plat::ChildEnd::Signal ||
+      end == plat::ChildEnd::TimeUp)
+    KitWatchWait();
+}
+
 char KitReadKey() {
   KitFlushOutput();
   const int64_t waiting_since = plat::MonotonicMs();

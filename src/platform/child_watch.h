@@ -1,0 +1,22 @@
+// The wait for a running child (child.h): the watch of the line, the clock and
+// the signals, and on a telnet socket the relay between the line and the
+// child's end of a socket pair.
+#pragma once
+
+#include <sys/types.h>
+
+#include "platform/child.h"
+
+namespace plat {
+
+struct WatchedChild {
+  pid_t Pid = -1;
+  int PidFd = -1;    // readable when the child has ended; -1: polled for instead
+  int RelayFd = -1;  // our end of the child's socket pair; -1: the child has the line itself
+  int GraceMs = kChildGraceMs;  // between the signal to end and SIGKILL
+};
+
+// Waits until the child has ended, or ends it (see child.h). Returns how it ended.
+ChildOutcome WatchChild(const WatchedChild& child, const ChildLimits& limits);
+
+}  // namespace plat
