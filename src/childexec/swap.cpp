@@ -1,10 +1,9 @@
 #include "childexec/swap.h"
 
 #include <cerrno>
-#include <cstring>
-#include <ctime>
 
 #include "platform/child.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
@@ -72,8 +71,8 @@ namespace {
 // The run log's line for a child that could not be started: the program as
 // named and why (the screen shows nothing more than its "Executing:" line).
 uint16_t NotStarted(const std::string& program, int error) {
-  plat::WriteRunLogLine(std::time(nullptr),
-                        "cannot start " + program + ": " + std::strerror(error));
+  plat::WriteRunLogLine(plat::WallClockSeconds(),
+                        "cannot start " + program + ": " + plat::ErrorText(error));
   return error == EACCES ? 5 : 2;
 }
 

@@ -6,8 +6,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 namespace plat {
+
+std::string ErrorText(int error_number) { return std::strerror(error_number); }
 
 std::string KernelRelease() {
   utsname names{};

@@ -8,6 +8,8 @@ namespace plat {
 
 // The kernel's release ("6.1.0-13-amd64"), or empty when it cannot be read.
 std::string KernelRelease();
+// The C library's text for an error number ("No such file or directory").
+std::string ErrorText(int error_number);
 // This process's id (scratch file names carry it).
 int ProcessId();
 // The size of this process's data segment in bytes (the "data" pages of
