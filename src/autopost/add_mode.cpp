@@ -1,6 +1,8 @@
 #include "autopost/add_mode.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "newsdb/news_database.h"
@@ -11,6 +13,7 @@
 #include "platform/outside_files.h"
 #include "platform/run_log.h"
 #include "platform/text.h"
+#include "platform/utf8_line.h"
 #include "session/close_and_exit.h"
 #include "session/news_notices.h"
 #include "state/news_config.h"
@@ -60,6 +63,44 @@ int32_t ReadImportFile(const std::string& name, std::vector<std::string>& lines)
   return total;
 }
 
+// What the file's text held beyond CP437: with /U, the characters left out;
+// without it, whether the file reads as UTF-8 (so /U was probably wanted).
+struct ImportNotes {
+  std::size_t LeftOut = 0;
+  bool ReadsAsUtf8 = false;
+};
+
+// /U: the file is UTF-8. Its text goes through the table the caller's UTF-8
+// line uses (a character without a CP437 form is left out and counted); then
+// it is split into lines as every text file is (LF ends a line, a CR before it
+// is dropped, a last line without a line end counts, each line is cut to 255
+// characters, a Ctrl-Z ends the text). A byte order mark at the start is no
+// character. Returns the number of lines, or -1 when the file cannot be read.
+int32_t ReadUtf8ImportFile(const std::string& name, std::vector<std::string>& lines,
+                           ImportNotes& notes) {
+  const std::optional<std::string> bytes = plat::ReadWholeFile(name);
+  if (!bytes) return -1;
+  std::string_view utf8 = *bytes;
+  if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
+  plat::Utf8DecoderRecord decoder;
+  std::string text;
+  plat::Utf8ToCp437(decoder, utf8, text);
+  notes.LeftOut = decoder.Dropped + (decoder.Left > 0 ? 1 : 0);  // a sequence cut off at the end
+  if (const std::size_t end = text.find('\x1a'); end != std::string::npos) text.resize(end);
+  int32_t total = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (total < kMaxItemLines) lines.push_back(CutTo(line, 255));
+    ++total;
+    at = next;
+  }
+  return total;
+}
+
 // Steps 8 to 13 of ADD: the item's fields from the switches or the defaults.
 void FillItem(std::string_view date, std::string_view time) {
   NewsItem = NewsItemRecord{};
@@ -80,7 +121,7 @@ void FillItem(std::string_view date, std::string_view time) {
   NewsItem.SpecialAccess = true;
 }
 
-void ShowStatusScreen(int32_t lines_in_file) {
+void ShowStatusScreen(int32_t lines_in_file, const ImportNotes& notes) {
   ShowLocal("", 0);
   ShowLocal(Rule(), 1);
   ShowLocal("   |07[|15News Message Status|07]", 1);
@@ -99,6 +140,13 @@ void ShowStatusScreen(int32_t lines_in_file) {
     ShowLocal(std::string("|09   ■ |11The file has "_cp) + NumberToText(lines_in_file) +
                   " lines; only the first " + NumberToText(kMaxItemLines) + " were posted.",
               1);
+  if (notes.LeftOut > 0)
+    ShowLocal(std::string("|09   ■ |11"_cp) + NumberToText(static_cast<int32_t>(notes.LeftOut)) +
+                  (notes.LeftOut == 1 ? " character" : " characters") +
+                  " without a CP437 form left out.",
+              1);
+  if (notes.ReadsAsUtf8)
+    ShowLocal("|09   ■ |11The file reads as UTF-8: give /U to store its letters in CP437."_cp, 1);
   ShowLocal(Rule() + "|07", 1);
 }
 
@@ -109,7 +157,21 @@ void AddModeAt(std::string_view date_mmddyy, std::string_view time_hhmm) {
   const std::string file_name = CommandLine.size() >= 2 ? CommandLine[1] : std::string();
   ShowLocal("", 1);
   std::vector<std::string> lines;
-  const int32_t lines_in_file = ReadImportFile(file_name, lines);
+  ImportNotes notes;
+  const bool utf8 = SwitchPresent("U");
+  const int32_t lines_in_file =
+      utf8 ? ReadUtf8ImportFile(file_name, lines, notes) : ReadImportFile(file_name, lines);
+  if (!utf8 && lines_in_file > 0) {
+    // Stored as it is; only a warning when the text is plainly UTF-8.
+    bool beyond_ascii = false;
+    for (const std::string& line : lines)
+      for (const char c : line)
+        beyond_ascii = beyond_ascii || static_cast<unsigned char>(c) >= 0x80;
+    if (beyond_ascii) {
+      const std::optional<std::string> bytes = plat::ReadWholeFile(file_name);
+      notes.ReadsAsUtf8 = bytes && plat::IsUtf8BeyondAscii(*bytes);
+    }
+  }
   if (lines_in_file < 0) {
     ShowLocal("", 0);
     ShowLocal("|CL|15Autopost error |08- |07File not found.|03", 1);
@@ -119,7 +181,7 @@ void AddModeAt(std::string_view date_mmddyy, std::string_view time_hhmm) {
   FillItem(date_mmddyy, time_hhmm);
   const AppendOutcome appended = AppendNewsItem(lines);
   const bool posted = appended == AppendOutcome::Appended;
-  if (posted) ShowStatusScreen(lines_in_file);
+  if (posted) ShowStatusScreen(lines_in_file, notes);
   ShowAppendRefused(appended);
   CloseNewsDatabase();
   if (!posted) plat::NoteEndingReason("nothing posted: the news database refused the item");

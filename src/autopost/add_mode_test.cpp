@@ -208,4 +208,66 @@ TEST(AddMode, LongLinesAreCutAndADosEndOfFileMarkEndsTheText) {
   EXPECT_EQ(ReadLines(), (std::vector<std::string>{std::string(255, 'w'), "last"}));
 }
 
+// /U reads the file as UTF-8 and stores CP437 through the caller line's table:
+// what has no CP437 form is left out and counted on one line. Without /U the
+// bytes are stored as they are, with a warning naming /U when the file is
+// plainly UTF-8 (and none for a CP437 or ASCII file).
+TEST(AddMode, Utf8FilesWithAndWithoutSlashU) {
+  struct Case {
+    const char* what;
+    bool slash_u;
+    std::string file;
+    std::string stored;
+    const char* note;  // the console line after "News item saved.", or none
+  };
+  const std::string warning = "The file reads as UTF-8: give /U to store its letters in CP437.";
+  const Case cases[] = {
+      {"/U: an accented letter", true, "Caf\xC3\xA9 now open\r\n", "Caf\x82 now open\r\n", nullptr},
+      {"/U: a byte order mark, the euro and an emoji", true,
+       "\xEF\xBB\xBF\xE2\x82\xAC"
+       "5 \xF0\x9F\x98\x80 ok\nend",
+       "5  ok\r\nend\r\n", "2 characters without a CP437 form left out."},
+      {"/U: a malformed byte and a sequence cut off at the end", true,
+       "a\xFF"
+       "b\r\nc\xC3",
+       "ab\r\nc\r\n", "2 characters without a CP437 form left out."},
+      {"/U: one character left out", true, "x\xE2\x82\xAC\r\n", "x\r\n",
+       "1 character without a CP437 form left out."},
+      {"/U: lines are cut at 255 characters, not bytes", true,
+       [] {
+         std::string t;
+         for (int i = 0; i < 300; ++i) t += "\xC3\xA9";
+         return t + "\r\n";
+       }(),
+       std::string(255, '\x82') + "\r\n", nullptr},
+      {"/U: a DOS end-of-file mark ends the text", true,
+       "\xC3\xA9t\xC3\xA9\r\n\x1A"
+       "junk",
+       "\x82t\x82\r\n", nullptr},
+      {"no /U: UTF-8 is stored as it is, with the warning", false, "Caf\xC3\xA9\r\n",
+       "Caf\xC3\xA9\r\n", warning.c_str()},
+      {"no /U: a CP437 file", false, "Caf\x82 \xC4\xC4\r\n", "Caf\x82 \xC4\xC4\r\n", nullptr},
+      {"no /U: plain ASCII", false, "Plain\r\n", "Plain\r\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"ADD", "news.txt"};
+    if (c.slash_u) args.push_back("/U");
+    TempFolder folder(args);
+    WriteBytes("news.txt", c.file);
+    ASSERT_EQ(RunAdd(), 0);
+    EXPECT_EQ(ReadBytes("BELLCAST.DAT"), c.stored);
+    const std::string screen = ConsoleText();
+    for (const std::string& line : {std::string("character without a CP437 form"),
+                                    std::string("characters without a CP437 form"), warning}) {
+      const bool expected =
+          c.note != nullptr && std::string(c.note).find(line) != std::string::npos;
+      EXPECT_EQ(screen.find(line) != std::string::npos, expected) << line << "\n" << screen;
+    }
+    if (c.note != nullptr) {
+      EXPECT_NE(screen.find(c.note), std::string::npos) << screen;
+    }
+  }
+}
+
 }  // namespace

@@ -74,14 +74,16 @@ void Utf8ToCp437(Utf8DecoderRecord& d, std::string_view utf8, std::string& out) 
           const bool overlong = (d.Length == 2 && d.Code < 0x80) ||
                                 (d.Length == 3 && d.Code < 0x800) ||
                                 (d.Length == 4 && d.Code < 0x10000);
-          if (!overlong) {
-            if (const int byte = TypedByte(d.Code); byte >= 0)
-              out.push_back(static_cast<char>(byte));
-          }
+          const int byte = overlong ? -1 : TypedByte(d.Code);
+          if (byte >= 0)
+            out.push_back(static_cast<char>(byte));
+          else
+            ++d.Dropped;
         }
         continue;
       }
       d.Left = 0;  // a sequence cut short: dropped, and this byte starts afresh
+      ++d.Dropped;
     }
     if (b < 0x80) {
       out.push_back(ch);
@@ -97,8 +99,42 @@ void Utf8ToCp437(Utf8DecoderRecord& d, std::string_view utf8, std::string& out) 
       d.Code = b & 0x07;
       d.Left = 3;
       d.Length = 4;
-    }  // a stray continuation byte or 0xF8-0xFF: dropped
+    } else {
+      ++d.Dropped;  // a stray continuation byte or 0xF8-0xFF: dropped
+    }
   }
+}
+
+bool IsUtf8BeyondAscii(std::string_view bytes) {
+  bool beyond = false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    char32_t code = 0, least = 0;
+    if ((b & 0xE0) == 0xC0) {
+      length = 2, code = b & 0x1F, least = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+      length = 3, code = b & 0x0F, least = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+      length = 4, code = b & 0x07, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (i + length > bytes.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto c = static_cast<unsigned char>(bytes[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      code = (code << 6) | (c & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    beyond = true;
+    i += length;
+  }
+  return beyond;
 }
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 // between calls, since a sequence may be split across writes or reads.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,7 @@ struct Utf8DecoderRecord {
   char32_t Code = 0;
   int Left = 0;  // continuation bytes still expected
   int Length = 0;
+  std::size_t Dropped = 0;  // characters (and malformed sequences) left out so far
 };
 
 // UTF-8 typed by the caller to CP437. ASCII passes as it is; a character with a
@@ -31,5 +33,10 @@ struct Utf8DecoderRecord {
 // form, a glyph of the control range, a malformed or overlong sequence) is
 // dropped.
 void Utf8ToCp437(Utf8DecoderRecord& decoder, std::string_view utf8, std::string& out);
+
+// True when the bytes are well-formed UTF-8 (no overlong form, no surrogate,
+// nothing above U+10FFFF, no sequence cut short) and hold at least one
+// character beyond ASCII: a text written in UTF-8, not in CP437.
+bool IsUtf8BeyondAscii(std::string_view bytes);
 
 }  // namespace plat

@@ -94,3 +94,61 @@ TEST(Utf8Line, TypedUtf8BackToCp437) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every character the decoder leaves out is counted, once.
+TEST(Utf8Line, LeftOutCharactersAreCounted) {
+  struct Case {
+    const char* what;
+    std::string in;
+    std::string out;
+    std::size_t dropped;
+  };
+  const Case cases[] = {
+      {"accents pass", "Caf\xC3\xA9", "Caf\x82", 0},
+      {"no CP437 form: euro, emoji",
+       "\xE2\x82\xAC"
+       "a\xF0\x9F\x98\x80",
+       "a", 2},
+      {"a control-range glyph", "\xE2\x98\xBA", "", 1},
+      {"overlong", "\xC0\xAF", "", 1},
+      {"stray continuation and 0xFF",
+       "\x80\xFF"
+       "b",
+       "b", 2},
+      {"a sequence cut short",
+       "\xC3"
+       "a",
+       "a", 1},
+  };
+  for (const Case& c : cases) {
+    Utf8DecoderRecord decoder;
+    std::string out;
+    Utf8ToCp437(decoder, c.in, out);
+    EXPECT_EQ(out, c.out) << c.what;
+    EXPECT_EQ(decoder.Dropped, c.dropped) << c.what;
+  }
+}
+
+TEST(Utf8Line, Utf8BeyondAscii) {
+  struct Case {
+    std::string in;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"plain ASCII\r\n", false},
+      {"Caf\xC3\xA9", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"Caf\x82", false},           // CP437
+      {"\xC4\xC4\xC4", false},      // CP437 rule
+      {"\xC0\xAF", false},          // overlong
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+      {"ok \xC3", false},           // cut short at the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsUtf8BeyondAscii(c.in), c.utf8) << c.in.size();
+}
+
+}  // namespace

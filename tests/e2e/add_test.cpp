@@ -122,4 +122,45 @@ TEST_F(AddTest, FromASchedulerTheLogReadsAsPlainLines) {
   EXPECT_EQ(log.find("|11"), std::string::npos) << run.Transcript();
 }
 
+// A UTF-8 file posted with /U from a scheduler: the log counts what CP437 has
+// no form for, and a /U caller reads "Café", not "Caf├⌐". Without /U the log
+// warns and names /U.
+TEST_F(AddTest, AUtf8FileWithSlashUReadsRightForAUtf8Caller) {
+  board_.WriteFile("CAFE.TXT",
+                   "Caf\xC3\xA9 now open \xE2\x82\xAC"
+                   "5\r\n");
+  RunOptions plain = Add({"CAFE.TXT", "/T:\"Without\"", "/S:s10"});
+  plain.channel = Channel::Pipe;
+  {
+    Session run(plain);
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_NE(run.Output().find("The file reads as UTF-8: give /U to store its letters in CP437."),
+              std::string::npos)
+        << run.Transcript();
+  }
+  board_.Remove("BELLCAST.IDX");
+  board_.Remove("BELLCAST.DAT");
+  RunOptions o = Add({"CAFE.TXT", "/U", "/T:\"Opening\"", "/S:s10", "/D:0"});
+  o.channel = Channel::Pipe;
+  {
+    Session run(o);
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.ExitCode(), 0);
+    EXPECT_NE(run.Output().find("1 character without a CP437 form left out."), std::string::npos)
+        << run.Transcript();
+    EXPECT_EQ(run.Output().find("reads as UTF-8"), std::string::npos) << run.Transcript();
+  }
+  EXPECT_EQ(board_.ReadFile("BELLCAST.DAT"), "Caf\x82 now open 5\r\n");
+  e2e::DoorSysCaller caller;
+  board_.WriteDoorSys(caller);
+  RunOptions read = e2e::CallerRun(board_, {"READ", "/I", "/U"});
+  read.remote_caller = false;  // the terminal takes UTF-8 as it comes
+  Session run(read);
+  ASSERT_TRUE(run.WaitForText("Press any key"));
+  run.Send(" ");
+  ASSERT_TRUE(run.WaitForText("Café now open 5"));
+  run.CloseFarEnd();
+  ASSERT_TRUE(run.WaitForExit());
+}
+
 }  // namespace
