@@ -22,6 +22,22 @@ std::string& Slot(int k) { return EditBuffer.Lines[static_cast<std::size_t>(k)];
 
 std::string TwoDigits(int value) { return Format("%02d", value); }
 
+// Asks for the text of a box or a centred line ("Enter the text to <what>:")
+// until it is shorter than `limit` characters without its colour codes; the
+// answer is kept as EditBuffer.SharedText for the next command.
+std::string AskSharedText(const char* what, std::size_t limit) {
+  for (;;) {
+    ShowCaller("", 1);
+    ShowCaller(std::string("|07Enter the text to ") + what + ":|03", 1);
+    ShowCaller("|08> |15", 0);
+    std::string text = KitReadLine(250, false);
+    EditBuffer.SharedText = text;
+    if (StripColorCodes(text).size() < limit) return text;
+    ShowCaller("", 2);
+    ShowCaller("|09* |11Must be less than |15" + std::to_string(limit) + " |11characters.", 1);
+  }
+}
+
 // Opens a gap at `at` by moving slots at..from one slot up (from at most 201).
 void OpenGap(int at, int from) {
   if (from > kEditorLastSlot - 1) from = kEditorLastSlot - 1;
@@ -39,17 +55,7 @@ void BoxCommand() {
     return;
   }
   const int remembered = EditBuffer.ForeColor;
-  std::string text;
-  for (;;) {
-    ShowCaller("", 1);
-    ShowCaller("|07Enter the text to surround:|03", 1);
-    ShowCaller("|08> |15", 0);
-    text = KitReadLine(250, false);
-    EditBuffer.SharedText = text;
-    if (StripColorCodes(text).size() < 74) break;
-    ShowCaller("", 2);
-    ShowCaller("|09* |11Must be less than |1574 |11characters.", 1);
-  }
+  const std::string text = AskSharedText("surround", 74);
   if (text.empty()) {
     ShowCaller("|15Aborted.", 0);
     KitClearToEndOfLine();
@@ -302,17 +308,7 @@ void CentreCommand() {
     if (EditBuffer.SharedText.empty()) ShowCaller("|15Aborted.", 1);
     return;
   }
-  std::string text;
-  for (;;) {
-    ShowCaller("", 1);
-    ShowCaller("|07Enter the text to center:|03", 1);
-    ShowCaller("|08> |15", 0);
-    text = KitReadLine(250, false);
-    EditBuffer.SharedText = text;
-    if (StripColorCodes(text).size() < 79) break;
-    ShowCaller("", 2);
-    ShowCaller("|09* |11Must be less than |1579 |11characters.", 1);
-  }
+  const std::string text = AskSharedText("center", 79);
   if (text.empty()) {
     ShowCaller("|15Aborted.", 1);
     return;

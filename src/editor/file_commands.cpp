@@ -1,6 +1,8 @@
 // The commands that end or leave the message, reach files or change settings:
 // abort, macros, attach, hang up, options, import and export.
 #include <cerrno>
+#include <optional>
+#include <string>
 
 #include "access/acs.h"
 #include "childexec/dos_shell.h"
@@ -53,6 +55,30 @@ bool OwnFileRefused(const std::string& name, OwnFileUse use) {
 }
 
 // The lines of a text file, each shown and appended to the message.
+// The start of the attach and import commands: `question` (default no), then
+// a file name of up to 50 characters. nullopt, after its notice, when the
+// answer is no or the name is empty or a device's. The import's "Yes" is
+// followed by an empty line after the pause, the attach's by two line ends.
+std::optional<std::string> AskFileToUse(const std::string& question, bool empty_line_after_pause) {
+  ShowCaller("", 1);
+  ShowCaller(question, 0);
+  if (ReadAnswerKey() != 'Y') {
+    ContinueAfterNo();
+    return std::nullopt;
+  }
+  ShowCaller("|15Yes", empty_line_after_pause ? 1 : 2);
+  plat::Delay(125);
+  if (empty_line_after_pause) ShowCaller("", 1);
+  std::string name = AskFileName(50);
+  if (DeviceNameRejected(name)) return std::nullopt;
+  if (name.empty()) {
+    ShowCaller("", 2);
+    ShowCaller("|15Continue...", 1);
+    return std::nullopt;
+  }
+  return name;
+}
+
 void ImportLines(int fd, const std::string& name) {
   TextLineReader reader;
   StartTextLines(reader, fd);
@@ -95,18 +121,10 @@ void AttachCommand() {
     ShowCaller("Sorry you do not have access to this option.", 2);
     return;
   }
-  ShowCaller("", 1);
-  ShowCaller("|07Attach a file to this news item? |08[No]: ", 0);
-  if (ReadAnswerKey() != 'Y') return ContinueAfterNo();
-  ShowCaller("|15Yes", 2);
-  plat::Delay(125);
-  const std::string name = AskFileName(50);
-  if (DeviceNameRejected(name)) return;
-  if (name.empty()) {
-    ShowCaller("", 2);
-    ShowCaller("|15Continue...", 1);
-    return;
-  }
+  const std::optional<std::string> asked =
+      AskFileToUse("|07Attach a file to this news item? |08[No]: ", false);
+  if (!asked) return;
+  const std::string& name = *asked;
   const int fd = plat::OpenRegularForReading(name);
   if (fd >= 0) {
     plat::CloseDescriptor(fd);
@@ -168,19 +186,10 @@ void OptionsCommand() {
 
 void ImportCommand() {
   if (!HasSpecialAccess()) return;
-  ShowCaller("", 1);
-  ShowCaller("|07Would you like to import a text file? |08[No]: ", 0);
-  if (ReadAnswerKey() != 'Y') return ContinueAfterNo();
-  ShowCaller("|15Yes", 1);
-  plat::Delay(125);
-  ShowCaller("", 1);
-  const std::string name = AskFileName(50);
-  if (DeviceNameRejected(name)) return;
-  if (name.empty()) {
-    ShowCaller("", 2);
-    ShowCaller("|15Continue...", 1);
-    return;
-  }
+  const std::optional<std::string> asked =
+      AskFileToUse("|07Would you like to import a text file? |08[No]: ", true);
+  if (!asked) return;
+  const std::string& name = *asked;
   if (OwnFileRefused(name, OwnFileUse::Import)) return;
   const int fd = plat::OpenRegularForReading(name);
   if (fd < 0) {

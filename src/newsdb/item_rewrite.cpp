@@ -133,13 +133,8 @@ NewsItemRecord BuildNewFiles(NewsRebuildRecord& rebuild, int index, int32_t coun
 bool LoadItemForEdit(int32_t position, std::vector<std::string>& lines) {
   NewsLockHold shared(false);
   NewsDatabase.LoadedPosition = -1;
-  if (position < 0 || NewsDatabase.IndexFd < 0) return false;
   NewsItemBytes bytes{};
-  const long got = ReadRecordAt(NewsDatabase.IndexFd, position, kNewsItemSize, bytes.data());
-  if (got < 0) FatalIoError(errno, IndexFileName);
-  if (got < static_cast<long>(kNewsItemSize)) return false;
-  NewsItem = DecodeNewsItem(bytes);
-  NewsDatabase.Position = position + 1;
+  if (!ReadNewsItem(position, bytes)) return false;
   StartNewsTextPass();
   lines = LoadNewsItemLines();
   NewsDatabase.LoadedPosition = position;

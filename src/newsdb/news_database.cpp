@@ -138,15 +138,19 @@ void CloseNewsDatabase() {
 
 int32_t CountNewsItems() { return RecordsOf(NewsDatabase.IndexFd, IndexFileName); }
 
-bool ReadNewsItem(int32_t position) {
+bool ReadNewsItem(int32_t position, NewsItemBytes& stored) {
   if (position < 0 || NewsDatabase.IndexFd < 0) return false;
-  NewsItemBytes bytes{};
-  const long got = ReadRecordAt(NewsDatabase.IndexFd, position, kNewsItemSize, bytes.data());
+  const long got = ReadRecordAt(NewsDatabase.IndexFd, position, kNewsItemSize, stored.data());
   if (got < 0) FatalIoError(errno, IndexFileName);
   if (got < static_cast<long>(kNewsItemSize)) return false;
-  NewsItem = DecodeNewsItem(bytes);
+  NewsItem = DecodeNewsItem(stored);
   NewsDatabase.Position = position + 1;
   return true;
+}
+
+bool ReadNewsItem(int32_t position) {
+  NewsItemBytes bytes{};
+  return ReadNewsItem(position, bytes);
 }
 
 bool ReadNewsItemInPass(NewsIndexPass& pass, int32_t position) {

@@ -90,6 +90,8 @@ int32_t CountNewsItems();
 // Reads record `position` (from 0) into NewsItem; false beyond the end (NewsItem
 // unchanged). On success NewsDatabase.Position is position + 1.
 bool ReadNewsItem(int32_t position);
+// The same, also giving the record's 154 bytes as they are stored.
+bool ReadNewsItem(int32_t position, NewsItemBytes& stored);
 
 // The index records of one pass front to back (READ's items, VIEW's list),
 // read a block of 64 KiB at a time: ReadNewsItemInPass does what ReadNewsItem

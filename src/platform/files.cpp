@@ -96,19 +96,24 @@ bool FileReadOnly(std::string_view dos_name) {
   return access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
 }
 
-int OpenRegularForReading(std::string_view dos_name) {
-  const int fd = open(ResolvePath(dos_name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+int OpenIfRegular(const std::string& path, int open_flags, int not_regular_errno) {
+  // O_NONBLOCK: a FIFO or a device never holds the open up.
+  const int fd = open(path.c_str(), open_flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd < 0) return -1;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    errno = ENOENT;
+    errno = not_regular_errno;
     return -1;
   }
   // A regular file never blocks; the flag goes so that the descriptor reads as usual.
   const int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
+}
+
+int OpenRegularForReading(std::string_view dos_name) {
+  return OpenIfRegular(ResolvePath(dos_name), O_RDONLY, ENOENT);
 }
 
 std::optional<FileIdentity> IdentityOf(const std::string& path) {

@@ -43,6 +43,11 @@ std::optional<FileIdentity> IdentityOfOpen(int fd);
 // read. Returns the descriptor (blocking, close-on-exec) or -1 with errno set;
 // anything that is no regular file gives ENOENT, so it counts as missing.
 int OpenRegularForReading(std::string_view dos_name);
+// The step both that and OpenRegularForWriting take: opens the real path with
+// open_flags plus O_NONBLOCK, O_NOCTTY and O_CLOEXEC (mode 0644 when created),
+// keeps the descriptor only when it is a regular file (else -1 with errno set
+// to not_regular_errno), and makes it blocking again.
+int OpenIfRegular(const std::string& path, int open_flags, int not_regular_errno);
 // The whole of a regular file (through OpenRegularForReading); nullopt when it
 // cannot be read or is no regular file.
 std::optional<std::string> ReadWholeFile(std::string_view dos_name);

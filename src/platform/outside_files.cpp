@@ -21,18 +21,9 @@ int OpenRegularForWriting(std::string_view dos_name, bool append) {
     errno = ENOENT;
     return -1;
   }
-  const std::string path = ResolvePath(dos_name);
-  // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  // A FIFO without a reader fails at once instead of waiting.
+  const int fd = OpenIfRegular(ResolvePath(dos_name), O_WRONLY | O_CREAT, EINVAL);
   if (fd < 0) return -1;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    errno = EINVAL;
-    return -1;
-  }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   if (append ? lseek(fd, 0, SEEK_END) < 0 : ftruncate(fd, 0) != 0) {
     const int saved = errno;
     close(fd);

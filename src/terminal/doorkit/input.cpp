@@ -112,6 +112,15 @@ int64_t InactivityLimitMs() {
   return limit;
 }
 
+// Counts the time used and ends the run with its notice when none is left.
+void EndWhenTimeUsedUp() {
+  KitCountTime();
+  if (DoorState.Kit.ClockRunning && DoorState.SecondsLeft <= 0) {
+    plat::NoteEndingReason("time used up");
+    EndWithNotice("Your time for this call is used up. Returning you to the board...");
+  }
+}
+
 }  // namespace
 
 void KitWatchWait() {
@@ -119,11 +128,7 @@ void KitWatchWait() {
   if (DoorState.Active == 0) return;
   if (plat::SignalReceived()) EndBecause("signal");
   if (KitHasLine() && !plat::LineCarrierNow()) EndBecause("carrier lost");
-  KitCountTime();
-  if (DoorState.Kit.ClockRunning && DoorState.SecondsLeft <= 0) {
-    plat::NoteEndingReason("time used up");
-    EndWithNotice("Your time for this call is used up. Returning you to the board...");
-  }
+  EndWhenTimeUsedUp();
 }
 
 plat::ChildLimits KitChildLimits() {
@@ -162,11 +167,7 @@ char KitReadKey() {
     if (plat::SignalReceived()) EndBecause("signal");
     if (watching) {
       if (KitHasLine() && !plat::LineCarrier()) EndBecause("carrier lost");
-      KitCountTime();
-      if (DoorState.Kit.ClockRunning && DoorState.SecondsLeft <= 0) {
-        plat::NoteEndingReason("time used up");
-        EndWithNotice("Your time for this call is used up. Returning you to the board...");
-      }
+      EndWhenTimeUsedUp();
     }
     if (const int key = TakeKey(); key >= 0) return static_cast<char>(key);
     // A local keyboard that is gone while no caller's line is there: no key will come.
