@@ -71,8 +71,7 @@ namespace {
 // The run log's line for a child that could not be started: the program as
 // named and why (the screen shows nothing more than its "Executing:" line).
 uint16_t NotStarted(const std::string& program, int error) {
-  plat::WriteRunLogLine(plat::WallClockSeconds(),
-                        "cannot start " + program + ": " + plat::ErrorText(error));
+  plat::LogNote("cannot start " + program + ": " + plat::ErrorText(error));
   return error == EACCES ? 5 : 2;
 }
 

@@ -63,9 +63,8 @@ bool IsOwnMove(const FileMove& move) {
                 " names files that are not this database's own (" + move.From + " -> " + move.To +
                 "); nothing was renamed.",
             1);
-  FatalError(EPERM, "Bellcast: " + note + ": names files that are not this database's own (" +
-                        move.From + " -> " + move.To +
-                        "); nothing was renamed, the note is left for the sysop");
+  FatalError(EPERM, note + ": names files that are not this database's own (" + move.From + " -> " +
+                        move.To + "); nothing was renamed, the note is left for the sysop");
 }
 
 void RemoveNote(const std::string& note) {

@@ -101,14 +101,13 @@ bool HandleNonBlocking(int fd);
 // Whether stderr is the same file as stdin or stdout, or as the attached
 // caller's line (a DOOR32.SYS handle), compared by fstat identity.
 bool StderrIsCallerLine();
-// Text meant for the sysop while a remote caller is on the line: one plain line
-// to stderr (CP437 without pipe codes; it goes out as UTF-8 or ASCII after the
-// locale), only while a line is attached and stderr is not the caller's file.
-// Nothing otherwise.
+// Text meant for the sysop while a remote caller is on the line (CP437 without
+// pipe codes): one log line on stderr (LogNote, platform/run_log.h), only while
+// a line is attached and stderr is not the caller's file. Nothing otherwise.
 void SysopLog(std::string_view plain_text_line);
 // A line about starting the run (a drop file that cannot be used or was read
-// with a guess) to stderr, whether or not a line is attached, unless
-// StderrIsCallerLine.
+// with a guess) as a log line on stderr, whether or not a line is attached,
+// unless StderrIsCallerLine.
 void StartupNote(std::string_view plain_text_line);
 
 }  // namespace plat

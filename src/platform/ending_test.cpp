@@ -1,9 +1,11 @@
 #include "platform/ending.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
+#include "platform/run_log.h"
 #include "support/stderr_pipe.h"
 
 namespace {
@@ -25,7 +27,11 @@ TEST(Ending, EndProgramThrowsTheExitCode) {
   }
 }
 
+// The line is a log line, as every line on stderr.
 TEST(Ending, FatalIoErrorWritesOneLineAndEndsWithTheErrorNumber) {
+  plat::ResetRunLog();
+  plat::EnableRunLog();
+  plat::RunLog.StartWritten = true;
   int code = -1;
   const std::string text = CaptureStderr([&] {
     try {
@@ -35,7 +41,12 @@ TEST(Ending, FatalIoErrorWritesOneLineAndEndsWithTheErrorNumber) {
     }
   });
   EXPECT_EQ(code, 2);
-  EXPECT_EQ(text, "Runtime error 2: SCHEME.DAT: No such file or directory\n");
+  plat::ResetRunLog();
+  const std::string tail = "bellcast[" + std::to_string(getpid()) +
+                           "]: node 1: Runtime error 2: SCHEME.DAT: No such file or directory\n";
+  ASSERT_GE(text.size(), tail.size()) << text;
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text;
 }
 
 }  // namespace

@@ -29,17 +29,30 @@ namespace {
 void WriteStderr(std::string_view text) { WriteAll(STDERR_FILENO, text); }
 }  // namespace
 
-bool HoldStderrLine(std::string_view line) {
-  if (!RunLog.Enabled || RunLog.StartWritten) return false;
-  RunLog.HeldStderrLines += line;
-  return true;
+namespace {
+std::string NoteText(std::string_view cp437_text) {
+  return "node " + std::to_string(RunLog.Node) + ": " + std::string(cp437_text);
+}
+}  // namespace
+
+void LogNote(std::string_view cp437_text) {
+  if (!RunLog.Enabled) return;
+  // Screen text comes padded (" Executing: ..."): the log line has the words only.
+  while (!cp437_text.empty() && cp437_text.front() == ' ') cp437_text.remove_prefix(1);
+  while (!cp437_text.empty() && cp437_text.back() == ' ') cp437_text.remove_suffix(1);
+  if (cp437_text.empty()) return;
+  const std::time_t now = std::time(nullptr);
+  if (!RunLog.StartWritten) {
+    RunLog.HeldNotes.push_back({now, std::string(cp437_text)});
+    return;
+  }
+  WriteRunLogLine(now, NoteText(cp437_text));
 }
 
 void WriteHeldStderrLines() {
-  if (RunLog.HeldStderrLines.empty()) return;
-  const std::string lines = std::move(RunLog.HeldStderrLines);
-  RunLog.HeldStderrLines.clear();
-  if (!RunLog.StderrOnLine && !StderrIsCallerLine()) WriteStderr(lines);
+  std::vector<HeldLogLine> held = std::move(RunLog.HeldNotes);
+  RunLog.HeldNotes.clear();
+  for (const HeldLogLine& line : held) WriteRunLogLine(line.When, NoteText(line.Text));
 }
 
 std::string LogTimeStamp(std::time_t when) {

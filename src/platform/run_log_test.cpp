@@ -5,6 +5,7 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/caller_line.h"
 #include "support/socket_pair.h"
@@ -76,28 +77,37 @@ TEST_F(RunLogTest, StderrOnAHandedOverLineStaysSilentAfterTheLineIsGone) {
   EXPECT_EQ(pair.ReadFar(), "") << "a log line reached the caller";
 }
 
-TEST_F(RunLogTest, AnErrorLineBeforeTheStartLineWaitsForIt) {
-  EXPECT_FALSE(HoldStderrLine("Runtime error 2: X\n"));  // no log: written at once by the caller
-  EnableRunLog();
-  EXPECT_TRUE(HoldStderrLine("Runtime error 2: SCHEME.DAT: No such file or directory\n"));
+// A note of the program's own is a log line too, naming the run's node; one
+// that comes before the start line waits for it, in its order, and is written
+// once. Before the log is enabled nothing is written at all.
+TEST_F(RunLogTest, ANoteIsALogLineAndWaitsForTheStartLine) {
+  LogNote("Runtime error 2: X");
   EXPECT_EQ(Logged(), "");
-  WriteRunLogLine(0, "node 1: HELP started");
+  EnableRunLog();
+  LogNote("Runtime error 2: SCHEME.DAT: No such file or directory");
+  LogNote("second\x1b[31m\r\nFAKE");
+  EXPECT_EQ(Logged(), "");
+  RunLog.Node = 7;
+  WriteRunLogLine(0, "node 7: HELP started");
   RunLog.StartWritten = true;
   WriteHeldStderrLines();
   WriteHeldStderrLines();  // once only
+  LogNote("later");        // after the start line: written at once
+  std::vector<std::string> lines;
   const std::string logged = Logged();
-  EXPECT_NE(logged.find("node 1: HELP started\nRuntime error 2: SCHEME.DAT"), std::string::npos)
-      << logged;
-  EXPECT_EQ(logged.find("Runtime error"), logged.rfind("Runtime error"));
-  // Several lines wait in their order.
-  ResetRunLog();
-  EnableRunLog();
-  EXPECT_TRUE(HoldStderrLine("Bellcast: first\n"));
-  EXPECT_TRUE(HoldStderrLine("Bellcast: second\n"));
-  RunLog.StartWritten = true;
-  WriteHeldStderrLines();
-  EXPECT_EQ(Logged(), "Bellcast: first\nBellcast: second\n");
-  EXPECT_FALSE(HoldStderrLine("later\n"));  // after the start line: written at once
+  for (std::size_t at = 0, end; (end = logged.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(logged.substr(at, end - at));
+  const std::regex form(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d bellcast\[\d+\]: (.*))");
+  std::vector<std::string> texts;
+  for (const std::string& line : lines) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, form)) << line;
+    texts.push_back(m[1]);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "node 7: HELP started",
+                       "node 7: Runtime error 2: SCHEME.DAT: No such file or directory",
+                       "node 7: second?[31m??FAKE", "node 7: later"}));
 }
 
 TEST(RunLogReason, TheFirstNoteWinsAndAFatalErrorReplacesIt) {

@@ -5,9 +5,6 @@
 #include <string>
 
 #include "platform/caller_line.h"
-#include "platform/console_state.h"
-#include "platform/cp437.h"
-#include "platform/file_io.h"
 #include "platform/run_log.h"
 
 namespace plat {
@@ -28,23 +25,14 @@ bool StderrIsCallerLine() {
          (SameFile(STDERR_FILENO, LineInputFd()) || SameFile(STDERR_FILENO, LineOutputFd()));
 }
 
-namespace {
-void WriteStderrLine(std::string_view plain_text_line) {
-  std::string out = cp437::ToPlain(plain_text_line, LocaleIsUtf8());
-  out.push_back('\n');
-  if (HoldStderrLine(out)) return;  // written after the run's start line
-  WriteAll(STDERR_FILENO, out);
-}
-}  // namespace
-
 void SysopLog(std::string_view plain_text_line) {
   if (!LineAttached() || StderrIsCallerLine()) return;
-  WriteStderrLine(plain_text_line);
+  LogNote(plain_text_line);
 }
 
 void StartupNote(std::string_view plain_text_line) {
   if (StderrIsCallerLine()) return;
-  WriteStderrLine(plain_text_line);
+  LogNote(plain_text_line);
 }
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/caller_line.h"
+#include "platform/run_log.h"
 #include "support/socket_pair.h"
 #include "support/stderr_pipe.h"
 
@@ -11,11 +12,28 @@ namespace {
 
 using namespace plat;
 
-// stderr to a pipe of its own, stdin/stdout left alone.
+// stderr to a pipe of its own, stdin/stdout left alone; the run log enabled
+// and its start line out, so that a line is written at once.
 class SysopLogTest : public ::testing::Test {
  protected:
-  void TearDown() override { LineDetach(); }
+  void SetUp() override {
+    ResetRunLog();
+    EnableRunLog();
+    RunLog.StartWritten = true;
+  }
+  void TearDown() override {
+    LineDetach();
+    ResetRunLog();
+  }
   std::string Logged() { return err_.Take(); }
+  // The text of the one log line logged, without its time stamp and process.
+  std::string LoggedNote() {
+    const std::string line = Logged();
+    const std::string mark = "bellcast[" + std::to_string(getpid()) + "]: ";
+    const std::size_t at = line.find(mark);
+    if (at == std::string::npos) return "not a log line: " + line;
+    return line.substr(at + mark.size());
+  }
   StderrPipe err_;
 };
 
@@ -26,7 +44,7 @@ TEST_F(SysopLogTest, WritesOnlyWhileACallerIsAttached) {
   LineAttach(pair.Near(), pair.Near());
   EXPECT_FALSE(StderrIsCallerLine());
   SysopLog("Unable to read SCHEME.DAT");
-  EXPECT_EQ(Logged(), "Unable to read SCHEME.DAT\n");
+  EXPECT_EQ(LoggedNote(), "node 1: Unable to read SCHEME.DAT\n");
   LineDetach();
 }
 
@@ -47,12 +65,12 @@ namespace {
 // caller's line, and no startup note or sysop line goes there.
 TEST_F(SysopLogTest, StderrOnAHandedOverSocketIsTheCallersLine) {
   SocketPair pair;
-  StartupNote("Bellcast: before the line");
-  EXPECT_EQ(Logged(), "Bellcast: before the line\n");
+  StartupNote("before the line");
+  EXPECT_EQ(LoggedNote(), "node 1: before the line\n");
   LineAttach(pair.Near(), pair.Near());
   dup2(pair.Near(), 2);
   EXPECT_TRUE(StderrIsCallerLine());
-  StartupNote("Bellcast: not for the caller");
+  StartupNote("not for the caller");
   SysopLog("not for the caller either");
   LineFlush();
   dup2(err_.WriteEnd(), 2);

@@ -27,7 +27,7 @@ void ShowNewsOpening(const NewsOpening& opening) {
     // notice above is the sysop's only in a local session; the line on stderr
     // reaches the sysop of a caller's run as well (it is left out where stderr
     // is the caller's line or the sysop's own terminal).
-    plat::StartupNote("Bellcast: " + TextFileName + " missing; " + kept);
+    plat::StartupNote(TextFileName + " missing; " + kept);
   }
   plat::Delay(1000);
   if (opening.Outcome == NewsOpened::TextNotCreated) {

@@ -83,7 +83,7 @@ void SetUpDoorConnection() {
 
   if (Mode().ReadsDropFile) {
     KitReadDoorSys(DropFilePath);
-    if (!DoorState.Kit.DropNote.empty()) plat::StartupNote("Bellcast: " + DoorState.Kit.DropNote);
+    if (!DoorState.Kit.DropNote.empty()) plat::StartupNote(DoorState.Kit.DropNote);
     if (DoorState.ErrorCode == kKitFileNotFound) {
       ShowLocal(
           "|CL|15Bellcast|07 cannot locate the door drop file - |15" + DropFilePath + "DOOR.SYS",

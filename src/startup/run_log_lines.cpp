@@ -61,6 +61,7 @@ std::string RunEndText(int exit_code) {
 void LogRunStart() {
   if (plat::RunLog.StartWritten) return;
   plat::RunLog.StartWritten = true;
+  plat::RunLog.Node = DoorState.Node;
   plat::WriteRunLogLine(plat::RunLog.StartTime, RunStartText());
   plat::WriteHeldStderrLines();
 }

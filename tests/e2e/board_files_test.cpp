@@ -106,7 +106,8 @@ TEST_F(BoardFilesTest, MissingUsersDatIsReportedOnAPlainLine) {
   EXPECT_FALSE(run.Term().Contains(kHelpNotFoundTitle));
 }
 
-// Besides the run's two log lines, stderr gets the one line of the error itself.
+// Between the run's two log lines, stderr gets the one line of the error itself,
+// a log line as well: stderr holds nothing else.
 TEST_F(BoardFilesTest, MissingSchemeOrStringDatStopsWithErrorTwoAndOneErrorLine) {
   for (const char* file : {"SCHEME.DAT", "STRING.DAT"}) {
     SCOPED_TRACE(file);
@@ -118,10 +119,12 @@ TEST_F(BoardFilesTest, MissingSchemeOrStringDatStopsWithErrorTwoAndOneErrorLine)
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 2) << run.Transcript();
     const std::string& err = run.Stderr();
-    EXPECT_EQ(e2e::RunLogLines(err, run.Pid()).size(), 2u) << run.Transcript();
-    EXPECT_EQ(e2e::WithoutRunLog(err),
-              "Runtime error 2: " + std::string(file) + ": No such file or directory\n")
+    const std::vector<std::string> log = e2e::RunLogLines(err, run.Pid());
+    ASSERT_EQ(log.size(), 3u) << run.Transcript();
+    EXPECT_EQ(log[1],
+              "node 1: Runtime error 2: " + std::string(file) + ": No such file or directory")
         << run.Transcript();
+    EXPECT_EQ(e2e::WithoutRunLog(err), "") << run.Transcript();
     EXPECT_FALSE(run.Term().Contains(kHelpNotFoundTitle));
   }
 }

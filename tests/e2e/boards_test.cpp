@@ -308,15 +308,17 @@ TEST_F(BoardsTest, Door32SysSocketHandedOverAsDescriptorSeven) {
 }
 
 // A DOOR32.SYS naming a descriptor that is not open ends the run like a missing
-// drop file, with one line on stderr naming the file and the handle.
+// drop file, with one log line on stderr naming the file and the handle.
 TEST_F(BoardsTest, Door32SysWithAHandleNotOpenSaysSoOnStderr) {
   board_.WriteFile("DOOR32.SYS", Door32For(38400));
   Session run(Caller({"READ"}, Channel::Pipe));
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 0);
-  EXPECT_EQ(e2e::CountOccurrences(e2e::WithoutRunLog(run.Stderr()), "\n"), 1u) << run.Transcript();
-  EXPECT_NE(run.Stderr().find("DOOR32.SYS"), std::string::npos) << run.Transcript();
-  EXPECT_NE(run.Stderr().find("handle 7"), std::string::npos) << run.Transcript();
+  EXPECT_EQ(e2e::WithoutRunLog(run.Stderr()), "") << run.Transcript();
+  const std::vector<std::string> log = e2e::RunLogLines(run.Stderr(), run.Pid());
+  ASSERT_EQ(log.size(), 3u) << run.Transcript();
+  EXPECT_EQ(log[1], "node 1: DOOR32.SYS: handle 7 (comm type 2) is not an open socket")
+      << run.Transcript();
   EXPECT_NE(run.Output().find("cannot locate the door drop file"), std::string::npos)
       << run.Transcript();
 }
@@ -347,7 +349,7 @@ TEST_F(BoardsTest, Com0WithASpeedIsARemoteCaller) {
 }
 
 // A speed line that cannot be read is a remote caller (shown at 300), with one
-// line on stderr; only a speed of 0 is a local session.
+// log line on stderr saying so; only a speed of 0 is a local session.
 TEST_F(BoardsTest, AnUnreadableSpeedIsARemoteCaller) {
   std::string text = e2e::DoorSysText(Joe());
   const size_t speed = text.find("\r\n") + 2;
@@ -357,7 +359,13 @@ TEST_F(BoardsTest, AnUnreadableSpeedIsARemoteCaller) {
   ASSERT_TRUE(run.WaitForText("Press any key"));
   EXPECT_EQ(run.Output().find("(v1.21) \xE1.01"), std::string::npos) << run.Transcript();
   ASSERT_TRUE(run.WaitForStderr("taken as a remote caller at 300"));
-  EXPECT_EQ(e2e::CountOccurrences(e2e::WithoutRunLog(run.Stderr()), "\n"), 1u) << run.Transcript();
+  EXPECT_EQ(e2e::WithoutRunLog(run.Stderr()), "") << run.Transcript();
+  EXPECT_EQ(e2e::RunLogLines(run.Stderr(), run.Pid()),
+            (std::vector<std::string>{
+                "node 1: VIEW started, user 2 (Joe Caller), remote caller on a socket",
+                "node 1: DOOR.SYS: the speed line (line 2) is not a number; taken as a remote "
+                "caller at 300"}))
+      << run.Transcript();
   run.CloseFarEnd();
   ASSERT_TRUE(run.WaitForExit());
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,16 @@ TEST_F(DownloadTest, RzBehindATelnetClientReceivesEveryByteWithTheCreatedDefault
         << run.Stderr();
     for (const std::string& name : board_.List())
       EXPECT_EQ(name.find(".TMP"), std::string::npos) << name << " is left behind";
+    // The sysop's lines of the download are log lines of the run.
+    const std::vector<std::string> log = e2e::RunLogLines(run.Stderr(), run.Pid());
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+      return line.rfind("node 1: Executing: ", 0) == 0 &&
+             line.find("NEWS.ZIP") != std::string::npos;
+    })) << run.Stderr();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+      return line.rfind("node 1: Swapping ", 0) == 0 &&
+             line.find(" bytes to Disk") != std::string::npos;
+    })) << run.Stderr();
   }
 }
 
@@ -183,7 +194,7 @@ TEST_F(DownloadTest, AProgramThatCannotStartIsNamedInTheRunLog) {
   ASSERT_TRUE(run.WaitForExit());
   bool named = false;
   for (const std::string& line : e2e::RunLogLines(run.Stderr(), run.Pid()))
-    named = named || line == "cannot start /usr/bin/no-such-sz: No such file or directory";
+    named = named || line == "node 1: cannot start /usr/bin/no-such-sz: No such file or directory";
   EXPECT_TRUE(named) << run.Stderr();
 }
 

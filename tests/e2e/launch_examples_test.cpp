@@ -278,6 +278,7 @@ TEST_F(LaunchExamplesTest, TheSystemdUnitsRunTheReaderOnTheSocket) {
   EXPECT_EQ(e2e::RunLogLines(run.Stderr(), run.Pid()),
             (std::vector<std::string>{
                 "node 1: READ started, user 65535 (Guest), remote caller on a socket",
+                "node 1: ■ Closing files.  Thanks for choosing Bellcast.",
                 "node 1: READ ended: closing message (exit code 0)"}))
       << run.Stderr();
 }
@@ -358,8 +359,10 @@ TEST_F(LaunchExamplesTest, TheStdioDoorEntryReadsTheNewsOnAPty) {
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 0);
   const std::vector<std::string> log = e2e::RunLogLines(run.Stderr(), run.Pid());
-  ASSERT_EQ(log.size(), 2u) << run.Transcript();
+  ASSERT_EQ(log.size(), 3u) << run.Transcript();
   EXPECT_EQ(log[0], "node 1: READ started, user 2 (Test Caller), remote caller on a terminal line");
+  EXPECT_EQ(log[1], "node 1: ■ Closing files.  Thanks for choosing Bellcast.");
+  EXPECT_EQ(e2e::WithoutRunLog(run.Stderr()), "") << run.Transcript();
 }
 
 // The DOOR32.SYS entry as such a board runs it: the caller's socket handed over
@@ -386,8 +389,10 @@ TEST_F(LaunchExamplesTest, TheDoor32SysEntryReadsTheNewsOnTheHandedSocket) {
   ASSERT_TRUE(run.WaitFor("News reading complete."));
   EXPECT_EQ(run.WaitForEnd(), 0);
   const std::vector<std::string> log = e2e::RunLogLines(run.Stderr(), run.Pid());
-  ASSERT_EQ(log.size(), 2u) << run.Stderr();
+  ASSERT_EQ(log.size(), 3u) << run.Stderr();
   EXPECT_EQ(log[0], "node 1: READ started, user 2 (JOE CALLER), remote caller on a socket");
+  EXPECT_EQ(log[1], "node 1: ■ Closing files.  Thanks for choosing Bellcast.");
+  EXPECT_EQ(e2e::WithoutRunLog(run.Stderr()), "") << run.Stderr();
 }
 
 // The cron lines as cron runs them: sh -c, an empty environment (no LANG),

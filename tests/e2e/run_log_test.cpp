@@ -52,9 +52,11 @@ TEST_F(RunLogTest, AReadThatEndsNormally) {
   ASSERT_TRUE(run.WaitForText("There are no unread news bulletins."));
   ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 0);
-  EXPECT_EQ(LogLines(run),
-            (std::vector<std::string>{kStart, "node 3: READ ended: closing message (exit code 0)"}))
+  EXPECT_EQ(LogLines(run), (std::vector<std::string>{
+                               kStart, "node 3: ■ Closing files.  Thanks for choosing Bellcast.",
+                               "node 3: READ ended: closing message (exit code 0)"}))
       << run.Transcript();
+  EXPECT_EQ(e2e::WithoutRunLog(run.Stderr()), "") << run.Transcript();
 }
 
 TEST_F(RunLogTest, ACallerWhoHangsUp) {
@@ -149,9 +151,34 @@ TEST_F(RunLogTest, AMissingDropFileNamesTheFolderSearched) {
   EXPECT_EQ(LogLines(run),
             (std::vector<std::string>{
                 "node 1: READ started, not connected yet",
+                "node 1: cannot locate the door drop file - NODE7\\DOOR.SYS",
                 "node 1: READ ended: drop file missing: no DOOR.SYS or DOOR32.SYS in " + node +
                     "/ (exit code 0)"}))
       << run.Transcript();
+}
+
+// A /P: folder with control bytes in it (an escape sequence, a line break)
+// reaches stderr only cleaned: every line there is a log line, no escape byte
+// gets through, and the note cannot start a line of its own.
+TEST_F(RunLogTest, AHostileDropFolderIsCleanedOnEveryStderrLine) {
+  board_.Remove("DOOR.SYS");
+  RunOptions o;
+  o.args = {"READ", "/P:/no\x1b[31mwhere\r\nFAKE/"};
+  o.cwd = board_.Path();
+  o.channel = Channel::Pipe;
+  Session run(o);
+  ASSERT_TRUE(run.WaitForExit());
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_EQ(run.Stderr().find('\x1b'), std::string::npos) << e2e::EscapeBytes(run.Stderr());
+  EXPECT_EQ(run.Stderr().find('\r'), std::string::npos) << e2e::EscapeBytes(run.Stderr());
+  EXPECT_EQ(e2e::WithoutRunLog(run.Stderr()), "") << e2e::EscapeBytes(run.Stderr());
+  EXPECT_EQ(LogLines(run),
+            (std::vector<std::string>{
+                "node 1: READ started, not connected yet",
+                "node 1: cannot locate the door drop file - /NO?[31MWHERE??FAKE/\\DOOR.SYS",
+                "node 1: READ ended: drop file missing: no DOOR.SYS or DOOR32.SYS "
+                "in /NO?[31MWHERE??FAKE/ (exit code 0)"}))
+      << e2e::EscapeBytes(run.Stderr());
 }
 
 TEST_F(RunLogTest, ADoor32SysNamingAClosedHandleSaysWhy) {
@@ -165,11 +192,13 @@ TEST_F(RunLogTest, ADoor32SysNamingAClosedHandleSaysWhy) {
   o.channel = Channel::Pipe;
   Session run(o);
   ASSERT_TRUE(run.WaitForExit());
-  EXPECT_EQ(LogLines(run),
-            (std::vector<std::string>{
-                "node 1: READ started, not connected yet",
-                "node 1: READ ended: drop file unusable: DOOR32.SYS: handle 250 (comm type 2) is "
-                "not an open socket: it is not open (exit code 0)"}))
+  EXPECT_EQ(
+      LogLines(run),
+      (std::vector<std::string>{
+          "node 1: READ started, not connected yet",
+          "node 1: DOOR32.SYS: handle 250 (comm type 2) is not an open socket: it is not open",
+          "node 1: READ ended: drop file unusable: DOOR32.SYS: handle 250 (comm type 2) is "
+          "not an open socket: it is not open (exit code 0)"}))
       << run.Transcript();
 }
 
@@ -206,6 +235,7 @@ TEST_F(RunLogTest, AFatalFileErrorNamesItsNumberAndFile) {
   EXPECT_EQ(LogLines(run),
             (std::vector<std::string>{
                 "node 1: READ started, not connected yet",
+                "node 1: Runtime error 2: STRING.DAT: No such file or directory",
                 "node 1: READ ended: fatal error 2 on STRING.DAT (No such file or directory) "
                 "(exit code 2)"}))
       << run.Transcript();
