@@ -23,23 +23,8 @@ TEST(NewsSafety, ConcurrentAppendsAndPacksLoseNothing) {
   OpenNewsDatabase();
   CloseNewsDatabase();
   std::vector<pid_t> children;
-  for (int c = 0; c < 8; ++c) {
-    children.push_back(ForkRun({"ADD", "X"}, [c] {
-      OpenNewsDatabase();
-      for (int i = 0; i < 25; ++i) {
-        NewsItem = Item("P" + std::to_string(c) + "-" + std::to_string(i));
-        if (AppendNewsItem(TaggedLines(NewsItem.Title)) != AppendOutcome::Appended) _exit(3);
-      }
-    }));
-  }
-  children.push_back(ForkRun({"PACK"}, [] {
-    for (int i = 0; i < 10; ++i) PackNewsDatabaseOn("01/02/96");
-  }));
-  for (pid_t pid : children) {
-    const int status = WaitChild(pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-  }
+  ForkAppendersAndPacker(8, children);
+  ExpectEveryChildSucceeded(children);
   EXPECT_TRUE(EveryItemHasItsOwnLines(200));
 }
 

@@ -21,20 +21,6 @@ namespace {
 
 using namespace plat;
 
-// Reads what the far end got, waiting up to a deadline for want bytes.
-std::string ReadFar(int fd, std::size_t want, int deadline_ms = 2000) {
-  std::string got;
-  char buf[65536];
-  while (got.size() < want) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, deadline_ms) <= 0) break;
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    got.append(buf, static_cast<std::size_t>(n));
-  }
-  return got;
-}
-
 // Reads `count` bytes from the line (each within a deadline), then whatever
 // else is already there: the far end wrote everything before, so a read that
 // does not wait finds the rest.
@@ -73,7 +59,7 @@ TEST_F(SocketLine, Utf8CallerBothWays) {
   LineWrite("\xC4\xC4 caf\x82 \xFF");
   LineFlush();
   const std::string want = "── café \u00A0";  // 0xFF is the PC's no-break space
-  EXPECT_EQ(ReadFar(far(), want.size()), want);
+  EXPECT_EQ(pair_.ReadFarBytes(want.size()), want);
   WriteFar(far(), "é\xFF\xFD\x01x");  // the telnet filter first, then UTF-8
   EXPECT_EQ(LineBytes(2), "\x82x");
 }
@@ -85,10 +71,10 @@ TEST_F(SocketLine, TelnetOptionsOfferedAndAnsweredOnlyWhenAsked) {
   pollfd p{far(), POLLIN, 0};
   EXPECT_EQ(poll(&p, 1, 50), 0) << "nothing is answered without the switch";
   LineOfferTelnetOptions();
-  EXPECT_EQ(ReadFar(far(), 6), "\xFF\xFB\x01\xFF\xFB\x03");
+  EXPECT_EQ(pair_.ReadFarBytes(6), "\xFF\xFB\x01\xFF\xFB\x03");
   WriteFar(far(), "\xFF\xFD\x01\xFF\xFD\x22q");
   EXPECT_EQ(LineReadByte(500), 'q');
-  EXPECT_EQ(ReadFar(far(), 3), "\xFF\xFC\x22");
+  EXPECT_EQ(pair_.ReadFarBytes(3), "\xFF\xFC\x22");
 }
 
 TEST_F(SocketLine, NeverSendsTheByteFF) {
@@ -96,7 +82,7 @@ TEST_F(SocketLine, NeverSendsTheByteFF) {
       "a\xFF"
       "b");
   LineFlush();
-  EXPECT_EQ(ReadFar(far(), 3), "a b");
+  EXPECT_EQ(pair_.ReadFarBytes(3), "a b");
 }
 
 TEST_F(SocketLine, TheByteFFBecomesABlankAnywhereInPiecesOfAnyLength) {
@@ -119,7 +105,7 @@ TEST_F(SocketLine, TheByteFFBecomesABlankAnywhereInPiecesOfAnyLength) {
     want += clean;
   }
   LineFlush();
-  EXPECT_EQ(ReadFar(far(), want.size()), want);
+  EXPECT_EQ(pair_.ReadFarBytes(want.size()), want);
 }
 
 TEST_F(SocketLine, ALongTextGoesOutInFewLargeWrites) {
@@ -128,7 +114,7 @@ TEST_F(SocketLine, ALongTextGoesOutInFewLargeWrites) {
   const unsigned long calls_before = LineWriteCalls();
   for (std::size_t i = 0; i < text.size(); i += 37) LineWrite(std::string_view(text).substr(i, 37));
   LineFlush();
-  EXPECT_EQ(ReadFar(far(), text.size()), text);
+  EXPECT_EQ(pair_.ReadFarBytes(text.size()), text);
   const unsigned long calls = LineWriteCalls() - calls_before;
   EXPECT_LE(calls, text.size() / 4096 + 1);
   EXPECT_EQ(LineBytesWritten(), text.size());
@@ -150,7 +136,7 @@ TEST_F(SocketLine, CarrierIsLostWhenTheFarEndCloses) {
 TEST_F(SocketLine, HangingUpShutsTheSocketDown) {
   LineWrite("bye");
   LineHangUp();
-  EXPECT_EQ(ReadFar(far(), 4), "bye");  // flushed first, then end of file
+  EXPECT_EQ(pair_.ReadFarBytes(4), "bye");  // flushed first, then end of file
   EXPECT_FALSE(LineCarrier());
   EXPECT_EQ(LineReadByte(0), -2);
 }
@@ -246,7 +232,7 @@ TEST_F(PtyLine, BytesPassUnchangedExceptFF) {
   EXPECT_EQ(got, std::string("a\r\0\xFF\x1b", 5));
   LineWrite("x\r\n\xFF");
   LineFlush();
-  EXPECT_EQ(ReadFar(master_, 4), "x\r\n ");  // raw output: no LF to CR LF
+  EXPECT_EQ(ReadBytesFrom(master_, 4), "x\r\n ");  // raw output: no LF to CR LF
 }
 
 TEST_F(PtyLine, HangUpIsHarmlessOnAPtyAndCarrierIsLostWhenTheMasterCloses) {

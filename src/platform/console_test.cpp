@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "support/console_text.h"
+
 namespace {
 
 using namespace plat;
@@ -14,12 +16,6 @@ class ConsoleModel : public ::testing::Test {
   void SetUp() override { ConsoleReset(); }
   void TearDown() override { ConsoleReset(); }
 };
-
-std::string Trimmed(int row) {
-  std::string text = ConsoleRowText(row);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 TEST_F(ConsoleModel, WritingTheEightiethColumnMovesToTheNextLine) {
   ConsoleWrite(std::string(79, 'a'));
@@ -35,15 +31,15 @@ TEST_F(ConsoleModel, WritingTheEightiethColumnMovesToTheNextLine) {
 
 TEST_F(ConsoleModel, ControlCharactersActAsOnAPc) {
   ConsoleWrite("abc\b\bX");
-  EXPECT_EQ(Trimmed(1), "aXc");
+  EXPECT_EQ(ConsoleRowTrimmed(1), "aXc");
   ConsoleWrite("\rZ");
-  EXPECT_EQ(Trimmed(1), "ZXc");
+  EXPECT_EQ(ConsoleRowTrimmed(1), "ZXc");
   ConsoleWrite("\nq");  // LF keeps the column
   EXPECT_EQ(ConsoleCellAt(2, 2).Char, 'q');
   ConsoleWrite("\r\b\b");  // BS stops at the window's left edge
   EXPECT_EQ(ConsoleCursorColumn(), 1);
   ConsoleWrite("\a");  // BEL changes no cell
-  EXPECT_EQ(Trimmed(2), " q");
+  EXPECT_EQ(ConsoleRowTrimmed(2), " q");
   ConsoleWrite("\x1b");  // other controls are glyphs
   EXPECT_EQ(ConsoleCellAt(1, 2).Char, 0x1B);
 }
@@ -108,8 +104,8 @@ TEST_F(ConsoleModel, ScrollingAtTheBottomMovesTheScreenUp) {
     ConsoleWrite("line " + std::to_string(i));
     if (i < 26) ConsoleNewLine();
   }
-  EXPECT_EQ(Trimmed(1), "line 2");
-  EXPECT_EQ(Trimmed(25), "line 26");
+  EXPECT_EQ(ConsoleRowTrimmed(1), "line 2");
+  EXPECT_EQ(ConsoleRowTrimmed(25), "line 26");
   EXPECT_EQ(ConsoleCursorRow(), 25);
 }
 
@@ -124,10 +120,10 @@ TEST_F(ConsoleModel, ScrollingInsideAWindowLeavesTheOtherRowsAlone) {
     ConsoleWrite("w" + std::to_string(i));
     ConsoleNewLine();
   }
-  EXPECT_EQ(Trimmed(25), "status row");
-  EXPECT_EQ(Trimmed(1), "top row");
-  EXPECT_EQ(Trimmed(23), "w30");
-  EXPECT_EQ(Trimmed(24), "");
+  EXPECT_EQ(ConsoleRowTrimmed(25), "status row");
+  EXPECT_EQ(ConsoleRowTrimmed(1), "top row");
+  EXPECT_EQ(ConsoleRowTrimmed(23), "w30");
+  EXPECT_EQ(ConsoleRowTrimmed(24), "");
   EXPECT_EQ(ConsoleCursorRow(), 24);
 }
 
@@ -143,7 +139,8 @@ TEST_F(ConsoleModel, ScrollsOfWholeWidthAndNarrowWindowsKeepEveryRowInPlace) {
   const std::string rows[] = {"",    "",    "",    "",    "a44", "a55", "a66", "a7",  "a8",
                               "",    "b28", "b39", "b4",  "r20", "r21", "r22", "r23", "r24",
                               "r25", "r26", "r27", "r28", "r29", "r30", ""};
-  for (int row = 1; row <= kScreenRows; ++row) EXPECT_EQ(Trimmed(row), rows[row - 1]) << row;
+  for (int row = 1; row <= kScreenRows; ++row)
+    EXPECT_EQ(ConsoleRowTrimmed(row), rows[row - 1]) << row;
 }
 
 TEST_F(ConsoleModel, ANarrowWindowWrapsAtItsRightEdge) {
@@ -197,8 +194,8 @@ TEST_F(ConsoleModel, ClearScreenClearsTheWindowOnly) {
   ConsoleSetWindow(1, 2, 80, 25);
   ConsoleWrite("gone");
   ConsoleClearScreen();
-  EXPECT_EQ(Trimmed(1), "keep me");
-  EXPECT_EQ(Trimmed(2), "");
+  EXPECT_EQ(ConsoleRowTrimmed(1), "keep me");
+  EXPECT_EQ(ConsoleRowTrimmed(2), "");
   EXPECT_EQ(ConsoleCursorRow(), 2);
   EXPECT_EQ(ConsoleCursorColumn(), 1);
 }

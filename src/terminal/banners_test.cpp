@@ -7,17 +7,13 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
+#include "support/console_text.h"
 #include "support/kit_fixture.h"
 
 namespace {
 
 using plat::ConsoleCellAt;
 using plat::ConsoleRowText;
-
-std::string Trimmed(const std::string& row) {
-  const std::size_t end = row.find_last_not_of(' ');
-  return end == std::string::npos ? "" : row.substr(0, end + 1);
-}
 
 const std::string kRule80(80, "─"_cp[0]);
 
@@ -30,7 +26,7 @@ TEST_F(Banners, TitleBanner) {
   EXPECT_EQ(ConsoleCellAt(1, 1).Attr, 8);
   const std::string title(
       "  BELLCAST (v1.21) ß.01 ▐ Released: 08/14/95 ▌ File Display & System News Door"_cp);
-  EXPECT_EQ(Trimmed(ConsoleRowText(2)), title);
+  EXPECT_EQ(ConsoleRowTrimmed(2), title);
   EXPECT_EQ(ConsoleCellAt(3, 2).Attr, 15);     // B
   EXPECT_EQ(ConsoleCellAt(25, 2).Attr, 15);    // the half block
   EXPECT_EQ(ConsoleCellAt(27, 2).Attr, 0x70);  // black on light grey
@@ -41,7 +37,7 @@ TEST_F(Banners, TitleBanner) {
   EXPECT_NE(ConsoleRowText(3).find("Bellcast for Linux"), std::string::npos);
   EXPECT_EQ(ConsoleCellAt(3, 4).Attr, 8);
   EXPECT_NE(ConsoleRowText(4).find("Bellcast for Linux"), std::string::npos);
-  EXPECT_LE(Trimmed(ConsoleRowText(4)).size(), 78u);
+  EXPECT_LE(ConsoleRowTrimmed(4).size(), 78u);
   EXPECT_EQ(ConsoleRowText(5), kRule80);
   EXPECT_EQ(plat::ConsoleCursorRow(), 6);
   EXPECT_EQ(plat::ConsoleAttr() & 0x0F, 7);
@@ -53,7 +49,7 @@ TEST_F(Banners, LargeBannerOnTheCallersScreen) {
   const std::string sent = Sent();
   EXPECT_EQ(sent.find("\x1b[2J\x1b[H"), 0u) << "starts with a clear screen";
   const std::string rule78(78, "─"_cp[0]);
-  EXPECT_EQ(Trimmed(ConsoleRowText(4)), rule78);
+  EXPECT_EQ(ConsoleRowTrimmed(4), rule78);
   const std::string box[7] = {
       std::string(21, ' ') + std::string("▄ ▄ ▄ "_cp) + std::string(28, "─"_cp[0]) +
           std::string(" ▄ ▄ ▄"_cp),
@@ -66,20 +62,19 @@ TEST_F(Banners, LargeBannerOnTheCallersScreen) {
       std::string(21, ' ') + std::string("▀▀ ▀ "_cp) + std::string(30, "─"_cp[0]) +
           std::string(" ▀ ▀▀"_cp),
   };
-  for (int i = 0; i < 7; ++i)
-    EXPECT_EQ(Trimmed(ConsoleRowText(6 + i)), box[i]) << "box row " << i + 1;
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(ConsoleRowTrimmed(6 + i), box[i]) << "box row " << i + 1;
   EXPECT_EQ(ConsoleCellAt(26, 6).Attr, 8);   // the dark edge of row 1
   EXPECT_EQ(ConsoleCellAt(30, 8).Attr, 15);  // the title
   EXPECT_EQ(ConsoleCellAt(30, 9).Attr, 7);   // the notice
   EXPECT_EQ(ConsoleCellAt(30, 10).Attr, 8);  // the subtitle
-  EXPECT_EQ(Trimmed(ConsoleRowText(13)), "");
-  EXPECT_EQ(Trimmed(ConsoleRowText(14)), rule78);
-  EXPECT_EQ(Trimmed(ConsoleRowText(15)),
+  EXPECT_EQ(ConsoleRowTrimmed(13), "");
+  EXPECT_EQ(ConsoleRowTrimmed(14), rule78);
+  EXPECT_EQ(ConsoleRowTrimmed(15),
             std::string(24, ' ') + std::string("« Compiled on August 14th, 1995 »"_cp));
   EXPECT_EQ(ConsoleCellAt(25, 15).Attr, 8);
   EXPECT_EQ(ConsoleCellAt(27, 15).Attr, 7);
   EXPECT_EQ(ConsoleCellAt(39, 15).Attr, 15);
-  EXPECT_EQ(Trimmed(ConsoleRowText(16)), rule78);
+  EXPECT_EQ(ConsoleRowTrimmed(16), rule78);
   EXPECT_EQ(plat::ConsoleAttr(), 7);
   EXPECT_EQ(DoorState.LineCount, 1 + 3 + 2 + 7 + 1 + 1 + 1);
 }
@@ -130,7 +125,7 @@ TEST_F(Banners, RestoreScreenAndClearStatusRow) {
   plat::ConsoleSetTextBackground(2);
   plat::ConsoleSetTextColor(12);
   RestoreScreen();
-  EXPECT_EQ(Trimmed(ConsoleRowText(25)), "");
+  EXPECT_EQ(ConsoleRowTrimmed(25), "");
   EXPECT_EQ(ConsoleCellAt(1, 25).Attr & 0x70, 0x20);  // the current background
   EXPECT_EQ(plat::ConsoleCursorColumn(), 7);
   EXPECT_EQ(plat::ConsoleCursorRow(), 4);
@@ -143,7 +138,7 @@ TEST_F(Banners, RestoreScreenAndClearStatusRow) {
   plat::ConsoleSetTextBackground(2);
   plat::ConsoleSetTextColor(12);
   ClearStatusRow();
-  EXPECT_EQ(Trimmed(ConsoleRowText(25)), "");
+  EXPECT_EQ(ConsoleRowTrimmed(25), "");
   EXPECT_EQ(ConsoleCellAt(1, 25).Attr & 0x70, 0x00);
   EXPECT_EQ(plat::ConsoleAttr() & 0x0F, 12);
 }

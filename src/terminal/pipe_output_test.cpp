@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "state/board_records.h"
+#include "support/console_text.h"
 #include "support/kit_fixture.h"
 
 namespace {
@@ -22,11 +23,6 @@ class LocalOutput : public ::testing::Test {
     plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
   }
 };
-
-std::string Trimmed(const std::string& row) {
-  const std::size_t end = row.find_last_not_of(' ');
-  return end == std::string::npos ? "" : row.substr(0, end + 1);
-}
 
 // Text shown at the start of row 1 through one of the two operations (kit closed).
 struct LocalCase {
@@ -55,7 +51,7 @@ TEST_F(LocalOutput, ShowLocalTable) {
   for (const auto& c : cases) {
     SetUp();
     ShowLocal(c.text, c.mode);
-    EXPECT_EQ(Trimmed(ConsoleRowText(1)), c.row1) << c.name;
+    EXPECT_EQ(ConsoleRowTrimmed(1), c.row1) << c.name;
     EXPECT_EQ(ConsoleCellAt(c.column, 1).Attr, c.attr) << c.name;
   }
 }
@@ -79,10 +75,10 @@ TEST_F(LocalOutput, CentringNeverMovesLeftOfColumnOne) {
 
 TEST_F(LocalOutput, ShowCallerWithKitClosedGoesLocalUnpadded) {
   ShowCaller("|CL|15Hi", 1);
-  EXPECT_EQ(Trimmed(ConsoleRowText(1)), "Hi");  // no padding with the kit closed
+  EXPECT_EQ(ConsoleRowTrimmed(1), "Hi");  // no padding with the kit closed
   EXPECT_EQ(plat::ConsoleCursorRow(), 2);
   ShowCaller("|24x", 0);  // 24 is a background code here: background 0
-  EXPECT_EQ(Trimmed(ConsoleRowText(2)), "x");
+  EXPECT_EQ(ConsoleRowTrimmed(2), "x");
   EXPECT_EQ(ConsoleCellAt(1, 2).Attr, 15);
 }
 
@@ -90,20 +86,20 @@ TEST_F(LocalOutput, CaretOutsideFileModeIsShown) {
   for (const uint16_t mode : {0, 95, 100}) {
     SetUp();
     ShowCaller("x^1y^", mode);
-    EXPECT_EQ(Trimmed(ConsoleRowText(1)), "x^1y^") << mode;
+    EXPECT_EQ(ConsoleRowTrimmed(1), "x^1y^") << mode;
   }
 }
 
 TEST_F(LocalOutput, CutModeStopsAtColumn79) {
   ShowCaller(std::string(100, 'x'), 95);
   EXPECT_EQ(ConsoleRowText(1), std::string(79, 'x') + " ");
-  EXPECT_EQ(Trimmed(ConsoleRowText(2)), "");
+  EXPECT_EQ(ConsoleRowTrimmed(2), "");
 }
 
 TEST_F(LocalOutput, FileModeCarets) {
   SchemeRecord.Raw[31 + 3] = 0x1E;
   ShowCaller("^3A^xB^", 90);
-  EXPECT_EQ(Trimmed(ConsoleRowText(1)), "AxB");
+  EXPECT_EQ(ConsoleRowTrimmed(1), "AxB");
   EXPECT_EQ(ConsoleCellAt(1, 1).Attr, 0x1E);
   EXPECT_EQ(plat::ConsoleCursorRow(), 1);  // mode 90 ends no line
   SchemeRecord.Raw[31 + 3] = 0;
@@ -154,7 +150,7 @@ TEST_F(CallerOutput, ForcedPauseInFileMode) {
   EXPECT_NE(Sent().find("[Pause]"), std::string::npos);
   EXPECT_EQ(DoorState.LineCount, 1);
   // The pause wipes its line back to column 1 ("a" included); "b" follows.
-  EXPECT_EQ(Trimmed(ConsoleRowText(1)), "b");
+  EXPECT_EQ(ConsoleRowTrimmed(1), "b");
   StringRecord.PausePrompt.clear();
 }
 

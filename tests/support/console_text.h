@@ -13,6 +13,13 @@ inline std::string ConsoleText() {
   return text;
 }
 
+// Row `row` of the local console without its trailing blanks.
+inline std::string ConsoleRowTrimmed(int row) {
+  std::string text = plat::ConsoleRowText(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
 // Whether any row of the local console shows text.
 inline bool ConsoleShows(std::string_view text) {
   for (int row = 1; row <= plat::kScreenRows; ++row)

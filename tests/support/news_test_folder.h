@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "newsdb/news_database.h"
+#include "newsdb/pack.h"
 #include "platform/console.h"
 #include "platform/ending.h"
 #include "startup/run_program.h"
@@ -203,6 +204,34 @@ pid_t ForkRun(const std::vector<std::string>& arguments, Body body) {
     code = 99;
   }
   _exit(code);
+}
+
+// The stress of the concurrency tests: `appenders` runs each append 25 items
+// (titles P<run>-<n>, TaggedLines), and one more packs ten times meanwhile,
+// swapping new generations of both files in under them. Their ids are added
+// to `children`; an appender that is refused exits with 3.
+inline void ForkAppendersAndPacker(int appenders, std::vector<pid_t>& children) {
+  for (int c = 0; c < appenders; ++c) {
+    children.push_back(ForkRun({"ADD", "X"}, [c] {
+      OpenNewsDatabase();
+      for (int i = 0; i < 25; ++i) {
+        NewsItem = Item("P" + std::to_string(c) + "-" + std::to_string(i));
+        if (AppendNewsItem(TaggedLines(NewsItem.Title)) != AppendOutcome::Appended) _exit(3);
+      }
+    }));
+  }
+  children.push_back(ForkRun({"PACK"}, [] {
+    for (int i = 0; i < 10; ++i) PackNewsDatabaseOn("01/02/96");
+  }));
+}
+
+// Waits for each child (with WaitChild's deadline); each must have exited with 0.
+inline void ExpectEveryChildSucceeded(const std::vector<pid_t>& children) {
+  for (pid_t pid : children) {
+    const int status = WaitChild(pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "status " << status;
+  }
 }
 
 }  // namespace newsdb_test

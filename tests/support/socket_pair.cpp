@@ -42,6 +42,19 @@ std::string SocketPair::ReadFarArrived(int wait_ms) const {
   return ReadFar(0);
 }
 
+std::string ReadBytesFrom(int fd, std::size_t want, int deadline_ms) {
+  std::string got;
+  char buf[65536];
+  while (fd >= 0 && got.size() < want) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, deadline_ms) <= 0) break;
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
 void SocketPair::WriteFar(std::string_view bytes) const {
   ASSERT_EQ(write(far_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }

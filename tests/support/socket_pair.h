@@ -3,9 +3,14 @@
 // the far end. Every read has a deadline; both ends close with the object.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <thread>
+
+// `want` bytes read from fd (a socket, a pty's master), or fewer when nothing
+// more comes within deadline_ms of the last.
+std::string ReadBytesFrom(int fd, std::size_t want, int deadline_ms = 2000);
 
 class SocketPair {
  public:
@@ -22,6 +27,10 @@ class SocketPair {
   // What has arrived at the far end, waiting at most wait_ms for the first
   // bytes and not at all after them.
   std::string ReadFarArrived(int wait_ms) const;
+  // `want` bytes (or fewer, when nothing more comes within deadline_ms of the last).
+  std::string ReadFarBytes(std::size_t want, int deadline_ms = 2000) const {
+    return ReadBytesFrom(far_, want, deadline_ms);
+  }
   // Writes bytes from the far end (the caller typing); a short write fails the test.
   void WriteFar(std::string_view bytes) const;
   // Closes the far end: the caller hangs up.
