@@ -187,29 +187,51 @@ void ShowLines() {
     }
     const bool silent =
         StartsWith(*line, ";PAUSE") || StartsWith(*line, ";DELAY") || StartsWith(*line, ";HANGUP");
+    // Through the open kit a shown line (its colours, its text and the line
+    // end that follows when no page pause comes) is gathered and sent in one
+    // piece: the same bytes as a call for each part.
+    const bool gather = DoorState.Active != 0 && !r.Export;
     if (!silent) {
-      ShowCaller("|03", 0);
       const std::string& previous = Line(number - 1);
       if (const int32_t bg = LastBackgroundValue(previous); bg >= 0) r.Background = bg;
       if (const int32_t fg = LastForegroundValue(previous); fg >= 0) r.Foreground = fg;
-      KitSetBackground(r.Background);
-      KitSetForeground(r.Foreground);
+      if (gather) {
+        KitGatherForeground(3);  // "|03"
+        KitGatherBackground(r.Background);
+        KitGatherForeground(r.Foreground);
+      } else {
+        ShowCaller("|03", 0);
+        KitSetBackground(r.Background);
+        KitSetForeground(r.Foreground);
+      }
       if (r.Export) {
         WriteExportLine(StripColorCodes(ExpandPlaceholders(*line)));
       } else if (!StartsWith(*line, ";DISPLAY") &&
                  (!has_semicolon || line->find(";FILE") == std::string::npos)) {
         // A line without placeholders is shown from the buffer, without a copy.
-        if (line->find('[') == std::string::npos)
-          ShowCaller(std::string_view(*line).substr(0, kMaxLineLength), 0);
+        const bool placeholders = line->find('[') != std::string::npos;
+        const std::string expanded = placeholders ? ExpandPlaceholders(*line) : std::string();
+        const std::string_view shown = placeholders
+                                           ? std::string_view(expanded)
+                                           : std::string_view(*line).substr(0, kMaxLineLength);
+        if (gather)
+          GatherCaller(shown);
         else
-          ShowCaller(ExpandPlaceholders(*line), 0);
+          ShowCaller(shown, 0);
       }
     }
     if (!r.Export) {
-      if (!IsCodeLine(*line, stripped)) {
-        PagePause(kPauseOneLineEnd);
-      } else if (!StartsWith(*line, ";DELAY")) {
-        PagePause(kPauseNoLineEnd);
+      const bool code_line = IsCodeLine(*line, stripped);
+      if (gather && !code_line && DoorState.LineCount < DoorState.PageLength) {
+        KitGatherLineEnds(1);  // PagePause's line end when no pause is due
+        KitSendGathered();
+      } else {
+        if (gather) KitSendGathered();
+        if (!code_line) {
+          PagePause(kPauseOneLineEnd);
+        } else if (!StartsWith(*line, ";DELAY")) {
+          PagePause(kPauseNoLineEnd);
+        }
       }
     }
     ++number;

@@ -97,7 +97,7 @@ void ShowSchemeColour(int index, bool kit_open) {
 // centred nor cut nor a display file's: one pass over the text, each colour
 // code and run of characters handled as it comes, and the caller's bytes sent
 // in one piece at the end (see KitGatherText).
-void GatherLine(std::string_view text, uint16_t line_ends) {
+void GatherRuns(std::string_view text) {
   const char* const data = text.data();
   const std::size_t size = text.size();
   std::size_t start = 0;
@@ -125,11 +125,22 @@ void GatherLine(std::string_view text, uint16_t line_ends) {
     KitGatherText(text.substr(start, end - start));
     start = end;
   }
+}
+
+void GatherLine(std::string_view text, uint16_t line_ends) {
+  GatherRuns(text);
   KitGatherLineEnds(line_ends);
   KitSendGathered();
 }
 
 }  // namespace
+
+void GatherCaller(std::string_view text) {
+  const PipeScanner scan = StartPipeScan(text);
+  if (DoorState.Active != 0 && !scan.Centred) return GatherRuns(scan.Text);
+  KitSendGathered();
+  ShowCaller(text, 0);
+}
 
 void ShowCaller(std::string_view text, uint16_t mode) {
   const bool kit_open = DoorState.Active != 0;

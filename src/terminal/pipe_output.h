@@ -18,6 +18,10 @@ inline constexpr uint16_t kShowReaderLine = 100;  // a centred line filled to th
 // The text through the kit when it is open, else on the local console; mode is
 // a count of line ends or one of the modes above.
 void ShowCaller(std::string_view text, uint16_t mode);
+// ShowCaller(text, 0) into the kit's gathered line (KitGatherText): the
+// caller's bytes wait for KitSendGathered. A centred text, or any with the kit
+// closed, sends what was gathered and goes out as ShowCaller has it.
+void GatherCaller(std::string_view text);
 // Local text colour and background (the screen library's TextColor/TextBackground).
 void LocalTextColor(int colour);
 void LocalTextBackground(int colour);
