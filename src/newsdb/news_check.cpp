@@ -19,6 +19,11 @@ constexpr std::size_t kRecordsPerRead = 400;
 }  // namespace
 
 NewsSoundness CheckNewsDatabase(int index_fd, int text_fd) {
+  TextLineReader reader;
+  return CheckNewsDatabase(index_fd, text_fd, reader);
+}
+
+NewsSoundness CheckNewsDatabase(int index_fd, int text_fd, TextLineReader& reader) {
   NewsSoundness result;
   const int64_t records = FileSizeOf(index_fd, IndexFileName) / static_cast<int64_t>(kNewsItemSize);
   int64_t end = 0;
@@ -40,7 +45,6 @@ NewsSoundness CheckNewsDatabase(int index_fd, int text_fd) {
     return result;
   }
   if (text_fd < 0) return result;
-  TextLineReader reader;
   StartTextLines(reader, text_fd);
   if (!SkipTextLines(reader, result.End, TextFileName)) return result;  // lines missing
   result.EndOffset = TextLineOffset(reader);

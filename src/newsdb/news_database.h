@@ -158,6 +158,9 @@ struct NewsSoundness {
 // Checks the index (its whole records) against the text file (-1 when there is
 // none); reads both once, front to back.
 NewsSoundness CheckNewsDatabase(int index_fd, int text_fd);
+// The same, reading the text file through `reader` (its read-ahead room is
+// kept for the caller's next check).
+NewsSoundness CheckNewsDatabase(int index_fd, int text_fd, TextLineReader& reader);
 
 // Closes the files and puts NewsDatabase back to its start value.
 void ResetNewsDatabase();

@@ -41,24 +41,52 @@ void ReadBlock(int fd, int32_t first, int32_t count, std::string& block) {
   if (n != static_cast<int64_t>(block.size())) FatalIoError(EIO, IndexFileName);
 }
 
-// Pass 1 (marking) for one record: an expired item is marked deleted in
-// place. Whether the item is deleted (marked before or now) goes to `deleted`;
-// the result says whether the record was written (a record marked before is
-// left as it is: writing its bytes back would change nothing).
-bool MarkIfExpired(int index, int32_t k, uint8_t* bytes, int32_t today, bool& deleted) {
+// A live item whose deletion period has passed.
+bool Expired(const uint8_t* bytes, int32_t today) {
   const uint8_t days = bytes[kDeletionDays];
-  deleted = bytes[kDeleted] == 1;
-  if (days == 0 || deleted) return false;
-  NewsItemBytes record{};
-  std::copy(bytes, bytes + kNewsItemSize, record.begin());
-  if (DayNumber(DecodeNewsItem(record).PostDate) + days >= today) return false;
-  bytes[kDeleted] = 1;
-  deleted = true;
-  WriteRaw(index, k, bytes);
-  return true;
+  if (days == 0 || bytes[kDeleted] == 1) return false;
+  // The posting date alone is decoded, as DecodeNewsItem would read it.
+  return DayNumber(GetString(bytes, kPostDate, kPostDateMax)) + days < today;
+}
+
+void CopyPendingRun(PackPassRecord& pass, NewsRebuildRecord& rebuild, TextLineReader& reader) {
+  if (pass.RunLines > 0) RebuildCopyLines(rebuild, reader, pass.RunFirst, pass.RunLines);
+  pass.RunLines = 0;
 }
 
 }  // namespace
+
+PackStep PackRecord(PackPassRecord& pass, NewsRebuildRecord& rebuild, TextLineReader& reader,
+                    uint8_t* bytes) {
+  // Pass 1 (marking): an expired item is marked deleted; a record marked before
+  // is left as it is (writing its bytes back would change nothing).
+  if (Expired(bytes, pass.Today)) {
+    bytes[kDeleted] = 1;
+    ++pass.Removed;
+    return PackStep::MarkedNow;
+  }
+  if (bytes[kDeleted] == 1) {
+    ++pass.Removed;
+    return PackStep::Dropped;
+  }
+  // Pass 2: the kept record, placed after the one before, its text from its
+  // own first line and count (a damaged index comes out sound).
+  const int32_t new_first = rebuild.Lines + pass.RunLines;
+  if (new_first > kLastFirstLine) return PackStep::TooLong;
+  const int32_t old_first = GetU16(bytes, kFirstLine), lines = bytes[kStoredLines];
+  if (pass.RunLines > 0 && old_first != pass.RunFirst + pass.RunLines)
+    CopyPendingRun(pass, rebuild, reader);
+  if (pass.RunLines == 0) pass.RunFirst = old_first;
+  pass.RunLines += lines;
+  bytes[kDeleted] = 0;
+  PutU16(bytes, kFirstLine, static_cast<uint16_t>(new_first));
+  RebuildAddRecord(rebuild, bytes);
+  return PackStep::Kept;
+}
+
+void FinishPackRecords(PackPassRecord& pass, NewsRebuildRecord& rebuild, TextLineReader& reader) {
+  CopyPendingRun(pass, rebuild, reader);
+}
 
 PackOutcome PackNewsDatabaseOn(std::string_view today_mmddyy, PackWatch& watch) {
   // Step 1: the index must exist.
@@ -103,16 +131,9 @@ PackOutcome PackNewsDatabaseOn(std::string_view today_mmddyy, PackWatch& watch) 
   BeginRebuild(rebuild);
   TextLineReader reader;
   StartTextLines(reader, old_text);
-  // The text of kept items whose runs follow one another in the old file is
-  // copied as one run (in a sound database, everything between two deleted
-  // items), so that it goes out in whole blocks.
-  int32_t run_first = 0, run_lines = 0;
-  const auto copy_run = [&] {
-    if (run_lines > 0) RebuildCopyLines(rebuild, reader, run_first, run_lines);
-    run_lines = 0;
-  };
+  PackPassRecord pass;
+  pass.Today = today;
   std::string block;
-  int32_t removed = 0;
   bool marked = false, too_long = false;
   for (int32_t first = 0; first < records && !too_long; first += kRecordsPerBlock) {
     const int32_t count = std::min(kRecordsPerBlock, records - first);
@@ -121,25 +142,16 @@ PackOutcome PackNewsDatabaseOn(std::string_view today_mmddyy, PackWatch& watch) 
       const int32_t k = first + i;
       auto* bytes =
           reinterpret_cast<uint8_t*>(block.data()) + static_cast<std::size_t>(i) * kNewsItemSize;
-      bool deleted = false;
-      if (MarkIfExpired(index, k, bytes, today, deleted)) marked = true;
-      if (deleted) {
-        watch.Removed(k + 1);
-        ++removed;
-        continue;
+      const PackStep step = PackRecord(pass, rebuild, reader, bytes);
+      if (step == PackStep::MarkedNow) {
+        WriteRaw(index, k, bytes);
+        marked = true;
       }
-      const int32_t new_first = rebuild.Lines + run_lines;
-      if (new_first > kLastFirstLine) {
+      if (step == PackStep::MarkedNow || step == PackStep::Dropped) watch.Removed(k + 1);
+      if (step == PackStep::TooLong) {
         too_long = true;
         break;
       }
-      const int32_t old_first = GetU16(bytes, kFirstLine), lines = bytes[kStoredLines];
-      if (run_lines > 0 && old_first != run_first + run_lines) copy_run();
-      if (run_lines == 0) run_first = old_first;
-      run_lines += lines;
-      bytes[kDeleted] = 0;
-      PutU16(bytes, kFirstLine, static_cast<uint16_t>(new_first));
-      RebuildAddRecord(rebuild, bytes);
     }
   }
   if (too_long) {
@@ -151,13 +163,13 @@ PackOutcome PackNewsDatabaseOn(std::string_view today_mmddyy, PackWatch& watch) 
     CloseFd(index);
     return PackOutcome::TooLong;
   }
-  copy_run();
+  FinishPackRecords(pass, rebuild, reader);
   // The old index is not flushed here: the swap replaces it, and until the
   // commit note is durable a crash leaves the old database, with or without
   // the marks just written (each is the whole record, the same but for one byte).
 
   // Step 7.
-  watch.Scanned(removed);
+  watch.Scanned(pass.Removed);
 
   // Step 8: the new files are made durable, then swapped in whole.
   CloseFd(old_text);
