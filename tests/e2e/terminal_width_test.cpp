@@ -85,6 +85,12 @@ class TerminalWidthTest : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(e2e::PostWithAdd(
         board_, "First line of the item.\r\n" + eighty + "\r\n" + hundred + "\r\nLast line.\r\n",
         {"/T:\"A title that is rather long for the header\"", "/S:s10", "/D:0"}));
+    // VIEW's list line of an item with the longest author and a long access
+    // condition runs past column 80.
+    ASSERT_NO_FATAL_FAILURE(
+        e2e::PostWithAdd(board_, "Short.\r\n",
+                         {"/T:\"Second\"", "/F:\"Bartholomew Fitzgerald-Montgomery III\"",
+                          "/S:s10|s20|s30", "/D:0"}));
     e2e::DoorSysCaller caller;
     caller.Name = "Samuel Sample";
     caller.Security = 255;
@@ -129,6 +135,7 @@ TEST_F(TerminalWidthTest, ReadViewPostAndEditLookTheSameAt80And132Columns) {
        {{"", "Press any key"},
         {" ", "?=Help"},
         {"r", "?=Help"},
+        {"\r", "[2/2]"},
         {"\r", "News reading complete", true}}},
       {"VIEW", {"VIEW"}, {{"", "Press any key"}, {" ", "Select news item?"}, {"1\r", "[view]"}}},
       {"POST",
