@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include "platform/caller_line.h"
+#include "platform/child_stderr.h"
 #include "platform/child_watch.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -41,10 +42,11 @@ namespace {
 // errno goes through the pipe and the child ends with 127.
 [[noreturn]] void ExecChild(const std::string& path, const std::vector<std::string>& argv_text,
                             const std::string& folder, int report_fd, int in_fd, int out_fd,
-                            bool own_group) {
+                            int err_fd, bool own_group) {
   if (own_group) setpgid(0, 0);
   if (in_fd > 0) dup2(in_fd, 0);
   if (out_fd > 1) dup2(out_fd, 1);
+  if (err_fd > 2) dup2(err_fd, 2);
   for (int number : {SIGPIPE, SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGXFSZ, SIGTSTP, SIGCONT})
     std::signal(number, SIG_DFL);
   int err = 0;
@@ -85,8 +87,10 @@ ChildOutcome RunChildWatched(const ChildSpec& spec) {
     return outcome;
   }
   int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) {
+  ChildStderrRecord child_stderr;
+  if (!OpenChildStderr(child_stderr, path) || pipe2(report, O_CLOEXEC) != 0) {
     outcome.StartError = errno;
+    CloseChildStderr(child_stderr);
     if (relay) {
       close(pair[0]);
       close(pair[1]);
@@ -111,9 +115,12 @@ ChildOutcome RunChildWatched(const ChildSpec& spec) {
   if (pid == 0) {
     close(report[0]);
     if (relay) close(pair[0]);
-    ExecChild(path, argv_text, spec.Folder, report[1], in_fd, out_fd, relay);
+    ExecChild(path, argv_text, spec.Folder, report[1], in_fd, out_fd, child_stderr.ChildFd, relay);
   }
   close(report[1]);
+  if (child_stderr.ChildFd >= 0)
+    close(child_stderr.ChildFd);  // the child's copy is its only writer
+  child_stderr.ChildFd = -1;
   if (relay) close(pair[1]);
   if (pid < 0) {
     outcome.StartError = errno;
@@ -125,9 +132,12 @@ ChildOutcome RunChildWatched(const ChildSpec& spec) {
       got = read(report[0], &err, sizeof err);
     } while (got < 0 && errno == EINTR);
     const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    const ChildOutcome watched = WatchChild(
-        {.Pid = pid, .PidFd = pidfd, .RelayFd = relay ? pair[0] : -1, .GraceMs = spec.GraceMs},
-        spec.Limits);
+    const ChildOutcome watched = WatchChild({.Pid = pid,
+                                             .PidFd = pidfd,
+                                             .RelayFd = relay ? pair[0] : -1,
+                                             .GraceMs = spec.GraceMs,
+                                             .Stderr = &child_stderr},
+                                            spec.Limits);
     if (pidfd >= 0) close(pidfd);
     outcome = watched;
     if (got == static_cast<ssize_t>(sizeof err)) {
@@ -138,6 +148,7 @@ ChildOutcome RunChildWatched(const ChildSpec& spec) {
   }
   if (relay) close(pair[0]);
   close(report[0]);
+  CloseChildStderr(child_stderr);
   sigaction(SIGINT, &saved_int, nullptr);
   sigaction(SIGQUIT, &saved_quit, nullptr);
   LineResumeRaw();

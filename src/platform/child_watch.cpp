@@ -97,6 +97,11 @@ int PollTimeout(int64_t now, const ChildLimits& limits, int64_t last_traffic) {
   return static_cast<int>(std::max<int64_t>(timeout, 0));
 }
 
+// The child's stderr pipe while it is open, else -1 (poll leaves it out).
+int StderrFd(const WatchedChild& child) {
+  return child.Stderr != nullptr ? child.Stderr->ReadFd : -1;
+}
+
 void DrainWakePipe() {
   const int wake = SignalWakeFd();
   if (wake < 0 || SignalReceived()) return;
@@ -123,9 +128,13 @@ ChildOutcome WatchDirect(const WatchedChild& child, const ChildLimits& limits) {
       outcome.End = ChildEnd::TimeUp;
     }
     if (outcome.End != ChildEnd::Exited) break;
-    pollfd fds[3] = {{child.PidFd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}, {line_fd, 0, 0}};
+    pollfd fds[4] = {{child.PidFd, POLLIN, 0},
+                     {SignalWakeFd(), POLLIN, 0},
+                     {line_fd, 0, 0},
+                     {StderrFd(child), POLLIN, 0}};
     const int timeout = child.PidFd >= 0 ? PollTimeout(now, limits, now) : 20;
-    if (poll(fds, 3, timeout) < 0 && errno != EINTR) Nap(20);
+    if (poll(fds, 4, timeout) < 0 && errno != EINTR) Nap(20);
+    if (fds[3].revents != 0) PumpChildStderr(*child.Stderr);
     if ((fds[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       LineNoteCarrierLost();
       outcome.End = ChildEnd::HungUp;
@@ -209,18 +218,20 @@ ChildOutcome WatchRelay(const WatchedChild& child, const ChildLimits& limits) {
     const short caller_events =
         static_cast<short>(POLLRDHUP | (to_child.size() < kRelayHigh ? POLLIN : 0) |
                            (!to_caller.empty() && out_fd == in_fd ? POLLOUT : 0));
-    pollfd fds[5] = {
+    pollfd fds[6] = {
         {in_fd, caller_events, 0},
         {out_fd != in_fd && !to_caller.empty() ? out_fd : -1, POLLOUT, 0},
         {pair, static_cast<short>((take_child ? POLLIN : 0) | (!to_child.empty() ? POLLOUT : 0)),
          0},
         {exited_at < 0 ? child.PidFd : -1, POLLIN, 0},
         {SignalWakeFd(), POLLIN, 0},
+        {StderrFd(child), POLLIN, 0},
     };
     int timeout = exited_at >= 0 ? 20 : PollTimeout(now, limits, last_traffic);
     if (hold) timeout = std::min<int>(timeout, static_cast<int>(kBinaryAnswerMs - (now - started)));
     if (child.PidFd < 0) timeout = std::min(timeout, 20);
-    if (poll(fds, 5, std::max(timeout, 0)) < 0 && errno != EINTR) Nap(20);
+    if (poll(fds, 6, std::max(timeout, 0)) < 0 && errno != EINTR) Nap(20);
+    if (fds[5].revents != 0) PumpChildStderr(*child.Stderr);
 
     if (fds[0].revents != 0) {
       const ssize_t n = recv(in_fd, buf, sizeof buf, MSG_DONTWAIT);

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include "platform/child.h"
+#include "platform/child_stderr.h"
 
 namespace plat {
 
@@ -13,7 +14,8 @@ struct WatchedChild {
   pid_t Pid = -1;
   int PidFd = -1;    // readable when the child has ended; -1: polled for instead
   int RelayFd = -1;  // our end of the child's socket pair; -1: the child has the line itself
-  int GraceMs = kChildGraceMs;  // between the signal to end and SIGKILL
+  int GraceMs = kChildGraceMs;          // between the signal to end and SIGKILL
+  ChildStderrRecord* Stderr = nullptr;  // the child's stderr pipe, read while it runs
 };
 
 // Waits until the child has ended, or ends it (see child.h). Returns how it ended.

@@ -63,21 +63,65 @@ std::string LogTimeStamp(std::time_t when) {
   return std::string(buf, n);
 }
 
-void WriteRunLogLine(std::time_t when, std::string_view cp437_text) {
+namespace {
+
+// Writes "<stamp> bellcast[<pid>]: " and text (already in the log's character
+// set, without control characters) with a line end, in one write.
+void WriteLogText(std::time_t when, std::string_view plain_text) {
   // Once stderr has been the caller's line it stays so: the end line comes after
   // the line is let go (a hang-up), and must not reach the caller either.
   if (!RunLog.Enabled) return;
   RunLog.StderrOnLine = RunLog.StderrOnLine || StderrIsCallerLine();
   if (RunLog.StderrOnLine) return;
-  std::string text(cp437_text);
+  std::string line = LogTimeStamp(when) + " bellcast[" + std::to_string(getpid()) + "]: ";
+  line.append(plain_text);
+  line.push_back('\n');
+  WriteStderr(line);
+}
+
+void BlankControls(std::string& text) {
   for (char& c : text) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b == 0x7F) c = '?';
   }
-  std::string line = LogTimeStamp(when) + " bellcast[" + std::to_string(getpid()) +
-                     "]: " + cp437::ToPlain(text, LocaleIsUtf8());
-  line.push_back('\n');
-  WriteStderr(line);
+}
+
+// True when every byte of text is part of a well-formed UTF-8 sequence.
+bool WellFormedUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const std::size_t extra = b < 0x80                 ? 0
+                              : b >= 0xC2 && b <= 0xDF ? 1
+                              : b >= 0xE0 && b <= 0xEF ? 2
+                              : b >= 0xF0 && b <= 0xF4 ? 3
+                                                       : 4;
+    if (extra == 4 || (extra > 0 && i + extra >= text.size())) return false;
+    for (std::size_t k = 1; k <= extra; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+void WriteRunLogLine(std::time_t when, std::string_view cp437_text) {
+  std::string text(cp437_text);
+  BlankControls(text);
+  WriteLogText(when, cp437::ToPlain(text, LocaleIsUtf8()));
+}
+
+void LogChildLine(std::string_view child, std::string_view bytes) {
+  if (!RunLog.Enabled) return;
+  // The child writes in the locale's character set: UTF-8 stays where the log
+  // is UTF-8; any other byte above ASCII becomes '?', as a control does.
+  std::string text(bytes);
+  BlankControls(text);
+  if (!LocaleIsUtf8() || !WellFormedUtf8(text))
+    for (char& c : text)
+      if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  WriteLogText(std::time(nullptr),
+               "node " + std::to_string(RunLog.Node) + ": " + std::string(child) + ": " + text);
 }
 
 }  // namespace plat

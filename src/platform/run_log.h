@@ -48,6 +48,9 @@ void NoteFatalEnding(std::string_view reason);
 // "<stamp> bellcast[<pid>]: node <n>: <text>". One that comes before the run's
 // start line waits for it, so that the log reads start, notes, end.
 void LogNote(std::string_view cp437_text);
+// A line a child program wrote to its stderr (child_stderr.h), as a log line
+// naming the child: "node <n>: <child>: <text>", control characters as '?'.
+void LogChildLine(std::string_view child, std::string_view bytes);
 // Writes the held notes, if any, after the start line (never onto the caller's line).
 void WriteHeldStderrLines();
 // "2026-12-24 22:50:01": local time, as a board's own log writes it.

@@ -89,17 +89,21 @@ TEST_F(DownloadTest, RzBehindATelnetClientReceivesEveryByteWithTheCreatedDefault
     const char* what;
     std::vector<std::string> switches;
     Framing framing;
+    bool stderr_on_line = false;  // stderr is the caller's socket too: sz's goes nowhere
   } cases[] = {
       {"plain telnet", {}, Framing::Telnet},
       {"/O: BINARY offered and taken both ways", {"/O"}, Framing::TelnetBinary},
       {"/O: BINARY refused by the client", {"/O"}, Framing::Telnet},
+      {"stderr on the caller's line", {}, Framing::Telnet, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     board_.Remove("received/NEWS.ZIP");
     std::vector<std::string> args = {"READ", "/I"};
     args.insert(args.end(), c.switches.begin(), c.switches.end());
-    Session run(e2e::CallerRun(board_, args, Channel::Socket));
+    RunOptions o = e2e::CallerRun(board_, args, Channel::Socket);
+    o.stderr_to_channel = c.stderr_on_line;
+    Session run(o);
     ASSERT_TRUE(ToTransfer(run));
     int rz_code = -1;
     std::string rz_err;
@@ -118,16 +122,25 @@ TEST_F(DownloadTest, RzBehindATelnetClientReceivesEveryByteWithTheCreatedDefault
         << run.Stderr();
     for (const std::string& name : board_.List())
       EXPECT_EQ(name.find(".TMP"), std::string::npos) << name << " is left behind";
-    // The sysop's lines of the download are log lines of the run.
+    // The sysop's lines of the download and sz's stderr are log lines of the
+    // run, sz's progress as its last state; stderr holds nothing else.
+    if (c.stderr_on_line) {
+      EXPECT_EQ(run.Stderr(), "");
+      EXPECT_EQ(run.Output().find("Transfer complete"), std::string::npos) << run.Transcript();
+      continue;
+    }
+    EXPECT_EQ(e2e::WithoutRunLog(run.Stderr()), "") << run.Stderr();
     const std::vector<std::string> log = e2e::RunLogLines(run.Stderr(), run.Pid());
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
-      return line.rfind("node 1: Executing: ", 0) == 0 &&
-             line.find("NEWS.ZIP") != std::string::npos;
-    })) << run.Stderr();
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
-      return line.rfind("node 1: Swapping ", 0) == 0 &&
-             line.find(" bytes to Disk") != std::string::npos;
-    })) << run.Stderr();
+    const auto logged = [&log](const std::string& start) {
+      return std::count_if(log.begin(), log.end(),
+                           [&start](const std::string& line) { return line.rfind(start, 0) == 0; });
+    };
+    EXPECT_EQ(logged("node 1: Swapping "), 1) << run.Stderr();
+    EXPECT_EQ(logged("node 1: Executing: -b " + board_.File("files/NEWS.ZIP")), 1) << run.Stderr();
+    EXPECT_EQ(logged("node 1: sz: Sending: NEWS.ZIP"), 1) << run.Stderr();
+    EXPECT_EQ(logged("node 1: sz: Bytes Sent: 204800 "), 1) << run.Stderr();
+    EXPECT_EQ(logged("node 1: sz: Bytes Sent: "), 1) << "progress kept as its last state";
+    EXPECT_EQ(logged("node 1: sz: Transfer complete"), 1) << run.Stderr();
   }
 }
 
