@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "startup/run_program.h"
 #include "state/board_records.h"
 #include "terminal/doorkit/door_state.h"
 
@@ -26,8 +27,7 @@ struct Caller {
 };
 
 void Become(const Caller& c) {
-  ResetDoorState();
-  ResetBoardRecords();
+  ResetProgramState();
   DoorState.SecurityLevel = c.Security;
   DoorState.SecondsLeft = c.SecondsLeft;
   DoorState.Baud = c.Baud;

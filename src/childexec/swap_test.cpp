@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/system_info.h"
+#include "startup/run_program.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 class SwapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSwapControl();
+    ResetProgramState();
     plat::ConsoleReset();
   }
   void TearDown() override { ResetSwapControl(); }

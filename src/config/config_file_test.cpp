@@ -9,15 +9,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/ending.h"
+#include "startup/run_program.h"
 #include "state/board_records.h"
 #include "state/open_files.h"
 #include "support/temp_folder.h"
+#include "support/temp_path.h"
 #include "terminal/doorkit/door_state.h"
 
 namespace {
@@ -41,14 +44,10 @@ class ConfigFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("BELLCAST_DELAY_SCALE", "0", 1);
-    old_folder_ = fs::current_path();
     folder_ = temp_.Path();
-    fs::current_path(folder_);
-    ResetBoardRecords();
-    ResetNewsConfig();
-    ResetDoorState();
+    inside_.emplace(folder_);
+    ResetProgramState();
     plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
-    plat::ConsoleReset();
 
     RenegadeUserRecord sysop;
     sysop.Handle = "THE SYSOP";
@@ -62,8 +61,8 @@ class ConfigFileTest : public ::testing::Test {
     RenegadeConfig.BoardName = "^1The ^2Sample Board";
   }
   void TearDown() override {
-    ResetBoardRecords();
-    fs::current_path(old_folder_);
+    ResetProgramState();
+    inside_.reset();
   }
   // Loads and reports the exit code of an ending, or -1 when the load returned.
   int Load() {
@@ -77,7 +76,8 @@ class ConfigFileTest : public ::testing::Test {
   fs::path Cfg() const { return folder_ / "Bellcast.CFG"; }
 
   TempFolder temp_{"bellcast-config"};
-  fs::path old_folder_, folder_;
+  fs::path folder_;
+  std::optional<InFolder> inside_;  // the temporary folder is current during a test
 };
 
 TEST_F(ConfigFileTest, MissingFileIsCreatedWithTheDefaults) {

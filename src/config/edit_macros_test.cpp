@@ -6,13 +6,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/ending.h"
+#include "startup/run_program.h"
 #include "state/news_config.h"
 #include "state/open_files.h"
 #include "support/temp_folder.h"
+#include "support/temp_path.h"
 #include "terminal/doorkit/doorkit.h"
 
 namespace {
@@ -25,13 +28,9 @@ class EditMacrosTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("BELLCAST_DELAY_SCALE", "0", 1);
-    old_folder_ = fs::current_path();
     folder_ = temp_.Path();
-    fs::current_path(folder_);
-    ResetDoorState();
-    ResetNewsConfig();
-    ResetOpenFiles();
-    plat::ConsoleReset();
+    inside_.emplace(folder_);
+    ResetProgramState();
     plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
     for (std::string& macro : NewsConfig.Macros) macro = "Default macro.";
     const NewsConfigBytes bytes = EncodeNewsConfig(NewsConfig);
@@ -39,8 +38,8 @@ class EditMacrosTest : public ::testing::Test {
         .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
   void TearDown() override {
-    ResetOpenFiles();
-    fs::current_path(old_folder_);
+    ResetProgramState();
+    inside_.reset();
     unsetenv("BELLCAST_DELAY_SCALE");
   }
   NewsConfigRecord Saved() const {
@@ -55,7 +54,8 @@ class EditMacrosTest : public ::testing::Test {
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
   TempFolder temp_{"bellcast-macros"};
-  fs::path old_folder_, folder_;
+  fs::path folder_;
+  std::optional<InFolder> inside_;  // the temporary folder is current during a test
 };
 
 TEST_F(EditMacrosTest, AnswersReplaceMacrosAndQSavesTheConfiguration) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/edit_buffer.h"
+#include "startup/run_program.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(ColourTracking, LastCodesSkipZeroAndValuesOutOfRange) {
 }
 
 TEST(ColourTracking, ScansForwardAndBackOverTheSlots) {
-  ResetLineEditor();
+  ResetProgramState();
   EditBuffer.Lines[0] = "|03|16";
   EditBuffer.Lines[1] = "|12red|17";
   EditBuffer.Lines[2] = "plain";

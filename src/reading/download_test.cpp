@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "startup/run_program.h"
 #include "terminal/doorkit/door_state.h"
 
 namespace {
@@ -15,7 +16,7 @@ struct TemplateCase {
 class ExpandTemplateTest : public ::testing::TestWithParam<TemplateCase> {
  protected:
   void SetUp() override {
-    ResetDoorState();
+    ResetProgramState();
     DoorState.Baud = 2400;
     DoorState.ComPort = 1;
     DoorState.UserNumber = 17;

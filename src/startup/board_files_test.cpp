@@ -7,16 +7,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "newsdb/news_database.h"
 #include "platform/console.h"
 #include "platform/ending.h"
+#include "startup/run_program.h"
 #include "state/board_records.h"
 #include "state/news_config.h"
 #include "state/run_state.h"
 #include "support/temp_folder.h"
+#include "support/temp_path.h"
 #include "terminal/doorkit/door_state.h"
 
 namespace {
@@ -38,26 +41,19 @@ class BoardFilesTest : public ::testing::Test {
     setenv("BELLCAST_DELAY_SCALE", "0", 1);
     unsetenv("RENEGADE");
     unsetenv("BBS");
-    old_folder_ = fs::current_path();
     ASSERT_FALSE(root_.empty());
     fs::create_directory(root_ / "run");
-    fs::current_path(root_ / "run");
+    inside_.emplace(root_ / "run");
     MakeBoard(Board());
-    ResetBoardRecords();
-    ResetNewsConfig();
-    ResetRunState();
-    ResetDoorState();
-    ResetNewsDatabase();
+    ResetProgramState();
     plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
-    plat::ConsoleReset();
     ModeWord = "SETUP";  // opens no news files unless a test asks for them
   }
   void TearDown() override {
-    ResetNewsDatabase();
-    ResetBoardRecords();
+    ResetProgramState();
     unsetenv("RENEGADE");
     unsetenv("BBS");
-    fs::current_path(old_folder_);
+    inside_.reset();
   }
   fs::path Board() const { return root_ / "board"; }
   fs::path Run() const { return root_ / "run"; }
@@ -78,7 +74,7 @@ class BoardFilesTest : public ::testing::Test {
 
   TempFolder folder_{"bellcast-board"};
   const fs::path& root_ = folder_.Path();
-  fs::path old_folder_;
+  std::optional<InFolder> inside_;  // the run folder is current during a test
 };
 
 TEST_F(BoardFilesTest, FindsRenegadeDat) {
@@ -100,7 +96,7 @@ TEST_F(BoardFilesTest, FindsRenegadeDat) {
     SCOPED_TRACE(c.name);
     fs::remove_all(Run());
     fs::create_directory(Run());
-    fs::current_path(Run());
+    inside_.emplace(Run());
     if (c.in_current_folder) MakeBoard(Run());
     auto value = [&](const char* v) {
       std::string s = v;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "startup/run_program.h"
 #include "state/board_records.h"
 #include "state/news_config.h"
 #include "state/reader_progress.h"
@@ -16,11 +17,7 @@ namespace {
 class PercentCodes : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDoorState();
-    ResetRunState();
-    ResetNewsConfig();
-    ResetBoardRecords();
-    ResetReaderProgress();
+    ResetProgramState();
     NewsConfig.BoardName = "Night Owl BBS";
     RenegadeUser.RealName = "John Smith";
     RenegadeUser.Handle = "Nightowl";

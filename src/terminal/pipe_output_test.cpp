@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "startup/run_program.h"
 #include "state/board_records.h"
 #include "support/console_text.h"
 #include "support/kit_fixture.h"
@@ -18,7 +19,7 @@ using plat::ConsoleRowText;
 class LocalOutput : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDoorState();
+    ResetProgramState();
     plat::ConsoleReset();
     plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
   }

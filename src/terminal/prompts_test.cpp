@@ -10,6 +10,7 @@
 #include "platform/caller_line.h"
 #include "platform/console.h"
 #include "platform/ending.h"
+#include "startup/run_program.h"
 #include "state/board_records.h"
 #include "support/socket_pair.h"
 #include "terminal/doorkit/doorkit.h"
@@ -23,8 +24,7 @@ constexpr int kStartRow = 5;
 class LocalKit : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDoorState();
-    ResetBoardRecords();
+    ResetProgramState();
     plat::ConsoleReset();
     plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
     KitOpen(0, 0, 0, "Sysop", "Sysop", 3600, 1, 0);
@@ -265,9 +265,7 @@ TEST_F(LocalKit, AWaitForAKeyHasADeadline) {
 class SocketKit : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::ResetSignalState();
-    ResetDoorState();
-    ResetBoardRecords();
+    ResetProgramState();
     plat::ConsoleReset();
     plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
     plat::LineAttach(pair_.Near(), pair_.Near());

@@ -17,11 +17,9 @@ class ChildRunFixture : public KitFixture {
   void SetUp() override {
     KitFixture::SetUp();
     setenv("BELLCAST_DELAY_SCALE", "0", 1);
-    ResetNewsConfig();
-    ResetSwapControl();
   }
   void TearDown() override {
-    ResetSwapControl();
+    ResetProgramState();  // no swap file is held afterwards either
     KitFixture::TearDown();
   }
 

@@ -14,6 +14,7 @@
 #include "editor/line_editor.h"
 #include "platform/console.h"
 #include "platform/ending.h"
+#include "startup/run_program.h"
 #include "state/board_records.h"
 #include "state/news_config.h"
 #include "state/run_state.h"
@@ -25,12 +26,7 @@ class EditorFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("BELLCAST_DELAY_SCALE", "0", 1);
-    ResetDoorState();
-    ResetBoardRecords();
-    ResetNewsConfig();
-    ResetRunState();
-    ResetLineEditor();
-    plat::ConsoleReset();
+    ResetProgramState();
     plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
     KitOpen(0, 0, 0, "Sysop", "Sysop", 3600, 1, 0);
     DoorState.InactivitySeconds = 3;

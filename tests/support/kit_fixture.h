@@ -11,16 +11,15 @@
 #include "platform/caller_line.h"
 #include "platform/console.h"
 #include "platform/ending.h"
+#include "startup/run_program.h"
 #include "support/socket_pair.h"
 #include "terminal/doorkit/doorkit.h"
 
 class KitFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDoorState();
-    plat::ConsoleReset();
+    ResetProgramState();
     plat::ConsoleSetOutput(plat::ConsoleOutput::Memory);
-    plat::ResetSignalState();
     line_ = pair_.Near();
     peer_ = pair_.Far();
     plat::LineAttach(line_, line_);

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -39,6 +40,7 @@
 #include "support/news_database_writer.h"
 #include "support/socket_pair.h"
 #include "support/temp_folder.h"
+#include "support/temp_path.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/percent_codes.h"
 
@@ -152,8 +154,7 @@ class ReadingTest : public ::testing::Test {
     if (had_scale_) old_scale_ = scale;
     setenv("BELLCAST_DELAY_SCALE", "0", 1);
     path_ = temp_.Path().string();
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
+    inside_.emplace(temp_.Path());
     ResetProgramState();
     CommandLine = arguments;
     ModeWord = arguments.empty() ? "" : arguments[0];
@@ -183,7 +184,7 @@ class ReadingTest : public ::testing::Test {
     if (plat::LineAttached()) plat::LineDetach();
     pair_.reset();
     ResetProgramState();
-    std::filesystem::current_path(old_);
+    inside_.reset();
     if (had_scale_) {
       setenv("BELLCAST_DELAY_SCALE", old_scale_.c_str(), 1);
     } else {
@@ -257,7 +258,7 @@ class ReadingTest : public ::testing::Test {
 
   TempFolder temp_{"reading-test"};
   std::string path_;
-  std::filesystem::path old_;
+  std::optional<InFolder> inside_;  // the temporary folder is current during a test
   bool had_scale_ = false;
   std::string old_scale_;
   std::unique_ptr<SocketPair> pair_;  // a fresh pair for each prepared run

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "startup/run_program.h"
 #include "support/socket_pair.h"
 #include "support/temp_folder.h"
 #include "terminal/doorkit/doorkit.h"
@@ -40,7 +41,7 @@ std::vector<std::string> Door32Lines(int comm_type, int handle) {
 class Door32Files : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDoorState();
+    ResetProgramState();
     folder_ = temp_.Path().string() + "/";
   }
   void WriteFile(const std::string& name, const std::string& bytes) {
@@ -89,7 +90,7 @@ TEST_F(Door32Files, EmulationNodeAndNamesTable) {
       {"control bytes in the alias are blanks", 7, "Ja\x1b[2Jnie\x7f", 1, 4, "Ja [2Jnie "},
   };
   for (const Case& c : cases) {
-    ResetDoorState();
+    ResetProgramState();
     std::vector<std::string> lines = Door32Lines(2, pair_.Near());
     lines[static_cast<std::size_t>(c.line - 1)] = c.text;
     KitParseDoor32Sys(Door32(lines));
@@ -125,7 +126,7 @@ TEST_F(Door32Files, HandleChecks) {
       {"handle missing", no_handle, false},
   };
   for (const Case& c : cases) {
-    ResetDoorState();
+    ResetProgramState();
     WriteFile("DOOR32.SYS", Door32(c.lines));
     KitReadDoorSys(folder_);
     EXPECT_EQ(DoorState.ErrorCode, c.ok ? 0 : 9) << c.what;
@@ -137,7 +138,7 @@ TEST_F(Door32Files, HandleChecks) {
           << c.what << ": " << DoorState.Kit.DropNote;
     }
   }
-  ResetDoorState();
+  ResetProgramState();
   WriteFile("DOOR32.SYS", Door32(Door32Lines(0, 99)));
   KitReadDoorSys(folder_);
   EXPECT_EQ(DoorState.Kit.LineInFd, 0);
@@ -155,7 +156,7 @@ TEST_F(Door32Files, SpeedZeroOnASocketIsStillARemoteCaller) {
   EXPECT_EQ(DoorState.Baud, 300);
   EXPECT_NE(DoorState.Kit.DropNote.find("speed 0"), std::string::npos);
   // Comm type 0 with speed 0 is the local session of DOOR32.SYS.
-  ResetDoorState();
+  ResetProgramState();
   lines = Door32Lines(0, 0);
   lines[2] = "0";
   WriteFile("DOOR32.SYS", Door32(lines));
@@ -172,7 +173,7 @@ TEST_F(Door32Files, DoorSysWinsWhenBothExist) {
   EXPECT_EQ(DoorState.Kit.DropFile, DropFileKind::DoorSys);
   EXPECT_EQ(DoorState.Baud, 14400);
   // An empty DOOR.SYS counts as missing: DOOR32.SYS is read.
-  ResetDoorState();
+  ResetProgramState();
   WriteFile("DOOR.SYS", "");
   KitReadDoorSys(folder_);
   EXPECT_EQ(DoorState.Kit.DropFile, DropFileKind::Door32Sys);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "startup/run_program.h"
 #include "state/board_records.h"
 #include "support/temp_folder.h"
 #include "terminal/doorkit/doorkit.h"
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 class DropFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDoorState();
+    ResetProgramState();
     folder_ = temp_.Path().string() + "/";
   }
   void WriteFile(const std::string& name, const std::string& bytes) {
@@ -142,7 +143,7 @@ TEST_F(DropFiles, ReadDoorSysTable) {
       {"garbage numbers", Join(garbage, "\r\n"), garbage_want},
   };
   for (const auto& c : cases) {
-    ResetDoorState();
+    ResetProgramState();
     WriteFile("DOOR.SYS", c.bytes);
     KitReadDoorSys(folder_);
     const Expect& w = c.want;
@@ -186,7 +187,7 @@ TEST_F(DropFiles, LocalMeansSpeedZero) {
       {"COM2:", "99999999999", false, INT32_MAX, false},
   };
   for (const Case& c : cases) {
-    ResetDoorState();
+    ResetProgramState();
     std::vector<std::string> lines = FullDoorSys();
     lines[0] = c.port;
     lines[1] = c.speed;
@@ -200,7 +201,7 @@ TEST_F(DropFiles, LocalMeansSpeedZero) {
         << what << ": " << DoorState.Kit.DropNote;
   }
   // A file of one line has no speed line at all: a remote caller too.
-  ResetDoorState();
+  ResetProgramState();
   WriteFile("DOOR.SYS", "COM0:\r\n");
   KitReadDoorSys(folder_);
   EXPECT_FALSE(KitLocalConnection());
@@ -212,7 +213,7 @@ TEST_F(DropFiles, LocalMeansSpeedZero) {
 // An empty DOOR.SYS, one of blanks only, or one that is no file counts as missing.
 TEST_F(DropFiles, EmptyOrUnreadableDoorSysIsMissing) {
   for (const char* bytes : {"", "\r\n\r\n  \r\n", "\x1a", "  \t\n"}) {
-    ResetDoorState();
+    ResetProgramState();
     WriteFile("DOOR.SYS", bytes);
     KitReadDoorSys(folder_);
     EXPECT_EQ(DoorState.ErrorCode, 9) << EscapeForTest(bytes);
@@ -220,14 +221,14 @@ TEST_F(DropFiles, EmptyOrUnreadableDoorSysIsMissing) {
   }
   fs::remove(folder_ + "DOOR.SYS");
   fs::create_directory(folder_ + "DOOR.SYS");
-  ResetDoorState();
+  ResetProgramState();
   KitReadDoorSys(folder_);
   EXPECT_EQ(DoorState.ErrorCode, 9);
   fs::remove(folder_ + "DOOR.SYS");
   // Binary junk is readable: a remote caller at the speed shown for an unreadable line.
   std::string junk;
   for (int i = 0; i < 600; ++i) junk += static_cast<char>((i * 37 + 11) % 256);
-  ResetDoorState();
+  ResetProgramState();
   WriteFile("DOOR.SYS", junk);
   KitReadDoorSys(folder_);
   EXPECT_EQ(DoorState.ErrorCode, 0);
@@ -266,7 +267,7 @@ TEST_F(DropFiles, ToleranceTable) {
       {"node 255", {{4, "255"}}, 2700, "08/14/95", 255},
   };
   for (const Case& c : cases) {
-    ResetDoorState();
+    ResetProgramState();
     std::vector<std::string> lines = FullDoorSys();
     for (const auto& [number, text] : c.lines) lines[static_cast<std::size_t>(number - 1)] = text;
     WriteFile("DOOR.SYS", Join(lines, "\r\n"));
@@ -276,7 +277,7 @@ TEST_F(DropFiles, ToleranceTable) {
     EXPECT_EQ(DoorState.Node, c.node) << c.what;
   }
   // A file that ends before line 18: the time left stays as it was.
-  ResetDoorState();
+  ResetProgramState();
   DoorState.SecondsLeft = 77;
   const std::vector<std::string> full = FullDoorSys();
   WriteFile("DOOR.SYS", Join(std::vector<std::string>(full.begin(), full.begin() + 17), "\r\n"));
@@ -302,7 +303,7 @@ TEST_F(DropFiles, MissingFileIsErrorNineAndNameCaseIsIgnored) {
   EXPECT_EQ(DoorState.ErrorCode, 0);
   EXPECT_EQ(DoorState.Baud, 14400);
   // A folder given without its trailing separator, with DOS backslashes.
-  ResetDoorState();
+  ResetProgramState();
   KitReadDoorSys(folder_.substr(0, folder_.size() - 1));
   EXPECT_EQ(DoorState.Baud, 14400);
 }
@@ -339,7 +340,7 @@ TEST_F(DropFiles, WriteDoorSysLineByLine) {
   for (const auto& [number, text] : want) EXPECT_EQ(lines[number - 1], text) << "line " << number;
   // What we write, we read back.
   const DoorStateRecord written = DoorState;
-  ResetDoorState();
+  ResetProgramState();
   KitReadDoorSys(folder_);
   EXPECT_EQ(DoorState.ComPort, written.ComPort);
   EXPECT_EQ(DoorState.Baud, written.Baud);
