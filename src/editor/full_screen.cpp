@@ -13,39 +13,75 @@
 #include "newsdb/text_lines.h"
 #include "platform/clock.h"
 #include "platform/ending.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
+#include "platform/system_info.h"
 #include "reading/download.h"
 #include "state/news_config.h"
+#include "state/run_state.h"
 #include "terminal/banners.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/pipe_output.h"
 
 namespace {
 
-void WriteWorkFile() {
+// The run's hand-off folder, made on first use and removed, with the work
+// file and the drop files in it, when the hand-off is over in whatever way
+// (a hang-up during the editor ends the run through here too).
+class HandOffFolder {
+ public:
+  HandOffFolder() : folder_(EditorRunFolder()) {}
+  ~HandOffFolder() {
+    if (!made_) return;
+    for (std::string_view name :
+         {kWorkFileName, std::string_view("DOOR.SYS"), std::string_view("DORINFO1.DEF")})
+      plat::RemovePath(folder_ + std::string(name));
+    plat::RemoveEmptyFolder(folder_);
+  }
+  HandOffFolder(const HandOffFolder&) = delete;
+  HandOffFolder& operator=(const HandOffFolder&) = delete;
+
+  // The folder, made when it is not there yet; a folder that cannot be made ends the run.
+  const std::string& Folder() {
+    if (!made_) {
+      if (!plat::MakePrivateFolder(folder_.substr(0, folder_.size() - 1)))
+        FatalIoError(errno != 0 ? errno : EEXIST, folder_);
+      made_ = true;
+    }
+    return folder_;
+  }
+  std::string WorkFile() { return Folder() + std::string(kWorkFileName); }
+
+ private:
+  std::string folder_;
+  bool made_ = false;
+};
+
+void WriteWorkFile(const std::string& work_file) {
   std::string text;
   for (int line = 1; line <= EditBuffer.LineCount; ++line) {
     text += EditBuffer.Lines[static_cast<std::size_t>(line)];
     text += "\r\n";
   }
-  if (!plat::WriteWholeFile(kWorkFileName, text)) FatalIoError(errno, std::string(kWorkFileName));
+  if (!plat::WriteWholeFile(work_file, text)) FatalIoError(errno, work_file);
 }
 
 // The editor's command: the template expanded with the work file's name, the
-// program up to the first blank and the parameters after it. The swap method
-// is whatever the last shell or download left.
-void RunEditor() {
-  const std::string command = ExpandTemplate(NewsConfig.EditorCommand, kWorkFileName);
+// program up to the first blank and the parameters after it, run in the
+// hand-off folder. The swap method is whatever the last shell or download left.
+void RunEditor(HandOffFolder& hand_off) {
+  const std::string command = ExpandTemplate(NewsConfig.EditorCommand, hand_off.WorkFile());
   const std::size_t space = command.find(' ');
   RunChildProgram({.Program = command.substr(0, space),
                    .CommandTail = space == std::string::npos ? "" : command.substr(space + 1),
+                   .Folder = hand_off.Folder(),
                    .SwapMethod = SwapMethodChoice::AsLeft});
 }
 
 // The work file replaces the message (its first 200 lines); a work file that
 // cannot be opened leaves the message as it was.
-void ReadWorkFileBack() {
-  int fd = plat::OpenRegularForReading(kWorkFileName);
+void ReadWorkFileBack(const std::string& work_file) {
+  int fd = plat::OpenRegularForReading(work_file);
   if (fd < 0) {
     ShowCaller("", 2);
     return;
@@ -56,7 +92,7 @@ void ReadWorkFileBack() {
   StartTextLines(reader, fd);
   std::vector<std::string> lines;
   std::string line;
-  while (ReadTextLine(reader, line, std::string(kWorkFileName))) {
+  while (ReadTextLine(reader, line, work_file)) {
     if (lines.size() < static_cast<std::size_t>(kMaxItemLines)) lines.push_back(line);
   }
   CloseFd(fd);
@@ -72,14 +108,10 @@ void ReadWorkFileBack() {
 
 }  // namespace
 
-std::string EditorFolder(std::string_view editor_command) {
-  // DOS paths: the last backslash, wherever it is. Linux paths: the last slash
-  // of the program part, since a slash in the parameters starts a switch (/N%N).
-  std::size_t last = editor_command.rfind('\\');
-  if (last == std::string_view::npos)
-    last = editor_command.substr(0, editor_command.find(' ')).rfind('/');
-  return last == std::string_view::npos ? std::string()
-                                        : std::string(editor_command.substr(0, last + 1));
+std::string EditorRunFolder() {
+  std::string folder = StartFolder.empty() ? plat::CurrentFolder() : StartFolder;
+  if (!folder.empty() && folder.back() != '/') folder.push_back('/');
+  return folder + std::string(kEditorRunFolderHead) + std::to_string(plat::ProcessId()) + "/";
 }
 
 void FullScreenEditor() {
@@ -91,8 +123,9 @@ void FullScreenEditor() {
     return;
   }
   ShowCaller("Yes", 1);
-  const std::string folder = EditorFolder(NewsConfig.EditorCommand);
+  HandOffFolder hand_off;
   if (NewsConfig.EditorDropFile > 0) {
+    const std::string& folder = hand_off.Folder();
     ShowCaller("|07Writing doorfile to: |15" + folder, 1);
     plat::Delay(500);
     if (NewsConfig.EditorDropFile == 1) KitWriteDoorSys(folder);
@@ -102,14 +135,14 @@ void FullScreenEditor() {
     ShowCaller("|15* Configured editor is local only.", 1);
     return;
   }
-  WriteWorkFile();
+  const std::string work_file = hand_off.WorkFile();
+  WriteWorkFile(work_file);
   ShowCaller("", 1);
   ShowCaller("|15* Loading full-screen editor * Please wait ...", 1);
   plat::Delay(200);
   ShowCaller("", 1);
-  RunEditor();  // ends with the status line drawn
+  RunEditor(hand_off);  // ends with the status line drawn
   LocalTextBackground(0);
   ShowEditorHeader();
-  ReadWorkFileBack();
-  plat::RemoveFile(kWorkFileName);
+  ReadWorkFileBack(work_file);
 }

@@ -142,6 +142,18 @@ bool RenamePath(const std::string& from, const std::string& to) {
 }
 
 void RemovePath(const std::string& path) { unlink(path.c_str()); }
+bool MakePrivateFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) == 0) return true;
+  if (errno != EEXIST) return false;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 0077) != 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return true;
+}
+void RemoveEmptyFolder(const std::string& path) { rmdir(path.c_str()); }
 bool RemovePathChecked(const std::string& path) { return unlink(path.c_str()) == 0; }
 bool PathExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 

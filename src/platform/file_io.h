@@ -57,6 +57,11 @@ bool TruncateTo(int fd, int64_t size);       // ftruncate
 void SyncFolder(const std::string& folder);  // flushes a folder's entries; best effort
 bool RenamePath(const std::string& from, const std::string& to);
 void RemovePath(const std::string& path);  // errors ignored
+// Makes a folder only this user may enter (mode 0700). A folder of that name
+// that is already there counts only when it is a real folder (not a link) of
+// this user's with no rights for others; false with errno set otherwise.
+bool MakePrivateFolder(const std::string& path);
+void RemoveEmptyFolder(const std::string& path);  // errors ignored
 // Removes a file; false with errno set when it could not be removed.
 bool RemovePathChecked(const std::string& path);
 // True when something exists under path (access F_OK); false with errno set.

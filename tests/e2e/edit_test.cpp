@@ -629,6 +629,7 @@ class EditTextTest : public EditModeTest {
       EXPECT_EQ(name.find(".TMP"), std::string::npos) << name;
       EXPECT_EQ(name.find(".SWP"), std::string::npos) << name;
       EXPECT_NE(name, "MSGTMP.") << name;
+      EXPECT_NE(name.rfind("BCEDIT.", 0), 0u) << name;
     }
   }
 };
@@ -915,6 +916,10 @@ class FullScreenTest : public EditTextTest {
     PutString(config, 2191, 40, title);
     board_.WriteFile("Bellcast.CFG", config);
   }
+  // The run's own hand-off folder: BCEDIT.<pid> in the board's folder.
+  std::string RunFolder(const Session& run) const {
+    return board_.Path() + "/BCEDIT." + std::to_string(run.Pid()) + "/";
+  }
   // An editor script: notes its arguments and folder, keeps a copy of the work
   // file as it was handed over, then runs `body` on the work file ($1).
   std::string Editor(const std::string& body, const std::string& folder = "") {
@@ -982,11 +987,12 @@ TEST_F(FullScreenTest, TheEditorsChangesReplaceTheMessage) {
     ASSERT_TRUE(KeyShows(run, "]", "[2 of"));
     ASSERT_TRUE(OpenEditor(run));
     ASSERT_TRUE(RunEditor(run));
-    EXPECT_EQ(board_.ReadFile("args"), "MSGTMP.\n");
+    EXPECT_EQ(board_.ReadFile("args"), RunFolder(run) + "MSGTMP.\n");
     EXPECT_EQ(board_.ReadFile("handed-over"), Join(b)) << "the message as stored, CR LF";
     EXPECT_EQ(run.Term().Contains("Change(s), if any, incorporated."), c.incorporated)
         << run.Transcript();
-    EXPECT_FALSE(board_.Exists("MSGTMP.")) << "the work file is removed";
+    EXPECT_FALSE(board_.Exists("BCEDIT." + std::to_string(run.Pid())))
+        << "the run's folder and the work file in it are removed";
     if (c.saved.empty()) {
       ASSERT_TRUE(Command(run, "s"));
       ASSERT_TRUE(run.WaitForText("Save this news message?"));
@@ -1042,13 +1048,18 @@ TEST_F(FullScreenTest, NoHandOffWhenTheCallerIsNo) {
 }
 
 // A remote caller: without a drop file the editor is local only; with one,
-// DOOR.SYS is written to the editor's folder and the editor runs.
+// DOOR.SYS (or DORINFO1.DEF) is written to the run's own folder, where the
+// editor runs, and removed with it afterwards.
 TEST_F(FullScreenTest, ARemoteCallerNeedsADropFile) {
   for (uint8_t drop : {0, 1, 2}) {
     SCOPED_TRACE(static_cast<int>(drop));
     ThreeItems();
     board_.Remove("args");
-    const std::string editor = Editor("exit 0", "editor");
+    board_.MakeDir("seen");
+    const std::string editor =
+        Editor("pwd > \"" + board_.File("cwd") + "\"; cp DOOR.SYS DORINFO1.DEF \"" +
+                   board_.File("seen") + "\" 2>/dev/null; exit 0",
+               "editor");
     ConfigureEditor(editor + " %F /N%N", drop);
     board_.WriteDoorSys(e2e::DoorSysCaller{});
     RunOptions o = Local({"EDIT"});
@@ -1061,20 +1072,79 @@ TEST_F(FullScreenTest, ARemoteCallerNeedsADropFile) {
       EXPECT_TRUE(run.Term().Contains("* Configured editor is local only.")) << run.Transcript();
       EXPECT_FALSE(board_.Exists("args"));
     } else {
-      EXPECT_NE(run.Output().find("Writing doorfile to: \x1b[1m" + board_.Path() + "/editor/\r\n"),
+      EXPECT_NE(run.Output().find("Writing doorfile to: \x1b[1m" + RunFolder(run) + "\r\n"),
                 std::string::npos)
           << run.Transcript();
-      EXPECT_TRUE(board_.Exists(drop == 1 ? "editor/DOOR.SYS" : "editor/DORINFO1.DEF"))
+      EXPECT_TRUE(board_.Exists(drop == 1 ? "seen/DOOR.SYS" : "seen/DORINFO1.DEF"))
           << e2e::EscapeBytes(board_.ReadFile("args"));
-      EXPECT_EQ(board_.ReadFile("args"), "MSGTMP. /N1\n");
+      EXPECT_FALSE(board_.Exists(drop == 1 ? "seen/DORINFO1.DEF" : "seen/DOOR.SYS"));
+      EXPECT_EQ(board_.ReadFile("args"), RunFolder(run) + "MSGTMP. /N1\n");
+      EXPECT_EQ(board_.ReadFile("cwd"), RunFolder(run).substr(0, RunFolder(run).size() - 1) + "\n");
+      EXPECT_FALSE(board_.Exists("editor/DOOR.SYS") || board_.Exists("editor/DORINFO1.DEF"))
+          << "nothing is written where every node's editor would read it";
     }
-    EXPECT_FALSE(board_.Exists("MSGTMP."));
+    EXPECT_FALSE(board_.Exists("BCEDIT." + std::to_string(run.Pid())));
     ASSERT_TRUE(Command(run, "a"));
     run.Send("y");
     ASSERT_TRUE(run.WaitForText("Enter Selection:"));
     run.Send("q");
     ASSERT_TRUE(run.WaitForExit());
+    board_.Remove("seen/DOOR.SYS");
+    board_.Remove("seen/DORINFO1.DEF");
   }
+}
+
+// Two nodes hand over to the editor a moment apart: each editor gets its own
+// node's text, and each node gets back what its own editor made of it (with a
+// shared work file the later node's text came back to both).
+TEST_F(FullScreenTest, TwoNodesAtOnceEachEditTheirOwnText) {
+  ThreeItems();
+  // The editor keeps what it was given under its node's process id (its parent),
+  // waits until both editors run, then adds a line naming its node.
+  const std::string body =
+      "cp \"$1\" \"" + board_.Path() + "/given.$PPID\"; touch \"" + board_.Path() +
+      "/running.$PPID\"; i=0; while [ $(ls \"" + board_.Path() +
+      "\" | grep -c '^running\\.') -lt 2 ] && [ $i -lt 100 ]; " +
+      "do sleep 0.05; i=$((i+1)); done; printf 'Added by %s\\r\\n' $PPID >> \"$1\"";
+  ConfigureEditor(Editor(body) + " %F");
+  Session first(Local());
+  Session second(Local());
+  ASSERT_TRUE(ToFirstScreen(first));
+  ASSERT_TRUE(ToFirstScreen(second));
+  ASSERT_TRUE(KeyShows(second, "[", "[3 of 3]"));
+  ASSERT_TRUE(OpenEditor(first));
+  ASSERT_TRUE(OpenEditor(second));
+  for (Session* run : {&first, &second}) {
+    ASSERT_TRUE(Command(*run, "u"));
+    ASSERT_TRUE(run->WaitForText("Do you wish to load Test Editor?"));
+    run->Send("y");
+  }
+  for (Session* run : {&first, &second})
+    ASSERT_TRUE(run->WaitForText("Change(s), if any, incorporated.", Ms{20000}));
+  const std::string a = std::to_string(first.Pid()), c = std::to_string(second.Pid());
+  EXPECT_EQ(board_.ReadFile("given." + a), Join(Lines("A", 4)));
+  EXPECT_EQ(board_.ReadFile("given." + c), Join(Lines("C", 6)));
+  // Node 2 shows its own text with its own line (and leaves it); node 1 saves
+  // what came back to it.
+  ASSERT_TRUE(Command(second, "l"));
+  ASSERT_TRUE(second.WaitForText("List message with line numbers?"));
+  second.Send("\r");
+  ASSERT_TRUE(second.WaitForText("Added by " + c)) << second.Transcript();
+  EXPECT_FALSE(second.Term().Contains("Added by " + a)) << second.Transcript();
+  EXPECT_FALSE(second.Term().Contains("A line 1")) << second.Transcript();
+  ASSERT_TRUE(Command(second, "a"));
+  second.Send("y");
+  ASSERT_TRUE(second.WaitForText("Enter Selection:"));
+  second.Send("q");
+  ASSERT_TRUE(second.WaitForExit());
+  ASSERT_TRUE(Save(first));
+  ASSERT_TRUE(first.WaitForText("Enter Selection:"));
+  std::vector<std::string> saved = Lines("A", 4);
+  saved.push_back("Added by " + a);
+  ExpectLayout({saved, Lines("B", 5), Lines("C", 6)});
+  first.Send("q");
+  ASSERT_TRUE(first.WaitForExit());
+  ExpectNoLeftovers();
 }
 
 }  // namespace
