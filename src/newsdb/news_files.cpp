@@ -115,6 +115,12 @@ void WriteAllAt(int fd, int64_t offset, std::string_view data, const std::string
   if (!plat::WriteAllAt(fd, offset, data)) FatalIoError(errno, file_name);
 }
 
+void WriteBothAt(int fd, int64_t offset, std::string_view first, std::string_view second,
+                 const std::string& file_name) {
+  DurableStep();
+  if (!plat::WriteBothAt(fd, offset, first, second)) FatalIoError(errno, file_name);
+}
+
 void SyncFile(int fd, const std::string& file_name) {
   DurableStep();
   if (!plat::SyncDescriptor(fd)) FatalIoError(errno, file_name);

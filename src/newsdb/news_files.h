@@ -53,6 +53,9 @@ void DurableStep();
 void HoldHere();
 // Writes all of data at offset; a failure ends the run through FatalIoError.
 void WriteAllAt(int fd, int64_t offset, std::string_view data, const std::string& file_name);
+// The same for first followed by second (plat::WriteBothAt), one durable step.
+void WriteBothAt(int fd, int64_t offset, std::string_view first, std::string_view second,
+                 const std::string& file_name);
 void SyncFile(int fd, const std::string& file_name);
 void TruncateFile(int fd, int64_t size, const std::string& file_name);
 // Flushes the folder entry of a renamed or created file.

@@ -147,8 +147,16 @@ void BeginRebuild(NewsRebuildRecord& r) {
 
 void RebuildAddText(NewsRebuildRecord& r, std::string_view bytes, int32_t lines) {
   r.Lines += lines;
-  if (r.TextOut.size() + bytes.size() > kRebuildBlock)
+  if (r.TextOut.size() + bytes.size() > kRebuildBlock) {
+    if (!r.TextOut.empty() && bytes.size() >= kRebuildBlock / 2) {
+      // The buffer and a long piece go out together, the piece without a copy.
+      WriteBothAt(r.TextFd, r.TextBytes, r.TextOut, bytes, r.TextScratch);
+      r.TextBytes += static_cast<int64_t>(r.TextOut.size() + bytes.size());
+      r.TextOut.clear();
+      return;
+    }
     WriteOut(r.TextFd, r.TextBytes, r.TextOut, r.TextScratch);
+  }
   if (r.TextOut.empty() && bytes.size() >= kRebuildBlock / 2) {
     // A long piece goes out as it is, without a copy through the buffer.
     WriteAllAt(r.TextFd, r.TextBytes, bytes, r.TextScratch);

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -106,6 +107,30 @@ bool WriteAllAt(int fd, int64_t offset, std::string_view data) {
 }
 
 bool WriteAll(int fd, std::string_view data) { return WriteLoop(fd, -1, data); }
+
+bool WriteBothAt(int fd, int64_t offset, std::string_view first, std::string_view second) {
+  if (offset < 0) offset = 0;
+  std::size_t done = 0;
+  const std::size_t total = first.size() + second.size();
+  while (done < total) {
+    iovec parts[2];
+    int count = 0;
+    if (done < first.size())
+      parts[count++] = {const_cast<char*>(first.data() + done), first.size() - done};
+    const std::size_t in_second = done > first.size() ? done - first.size() : 0;
+    if (in_second < second.size())
+      parts[count++] = {const_cast<char*>(second.data() + in_second), second.size() - in_second};
+    const ssize_t n =
+        pwritev(fd, parts, count, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
 int64_t SizeOf(int fd) {
   struct stat st {};

@@ -39,6 +39,9 @@ int OpenShared(const std::string& path, OpenMode mode);
 int64_t ReadAt(int fd, int64_t offset, void* buffer, std::size_t size);
 // Writes all of data at offset; false with errno set (EIO for a write of nothing).
 bool WriteAllAt(int fd, int64_t offset, std::string_view data);
+// WriteAllAt of first followed by second, in one call where the system takes
+// both (the second piece is not copied behind the first).
+bool WriteBothAt(int fd, int64_t offset, std::string_view first, std::string_view second);
 // Writes all of data at the descriptor's position (files, pipes, terminals); the same results.
 bool WriteAll(int fd, std::string_view data);
 // The size of an open file, or -1 with errno set.

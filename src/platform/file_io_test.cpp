@@ -28,6 +28,13 @@ TEST_F(FileIo, WritesAndReadsAtOffsetsAndReportsTheEnd) {
   ASSERT_TRUE(plat::WriteAllAt(fd, 0, "hello world"));
   ASSERT_TRUE(plat::WriteAllAt(fd, 6, "WORLD!"));
   EXPECT_EQ(plat::SizeOf(fd), 12);
+  // Two pieces in one write, the second behind the first; an empty one is passed over.
+  ASSERT_TRUE(plat::WriteBothAt(fd, 12, " and", " more"));
+  ASSERT_TRUE(plat::WriteBothAt(fd, 21, "", "!"));
+  char both[32] = {};
+  EXPECT_EQ(plat::ReadAt(fd, 12, both, 32), 10);
+  EXPECT_EQ(std::string(both, 10), " and more!");
+  ASSERT_TRUE(plat::TruncateTo(fd, 12));
   char buffer[32] = {};
   EXPECT_EQ(plat::ReadAt(fd, 0, buffer, 12), 12);
   EXPECT_EQ(std::string(buffer, 12), "hello WORLD!");
@@ -72,6 +79,7 @@ TEST_F(FileIo, WriteAllGoesOnFromThePositionAndReportsABadDescriptor) {
   EXPECT_FALSE(plat::WriteAll(-1, "x"));
   EXPECT_EQ(errno, EBADF);
   EXPECT_FALSE(plat::WriteAllAt(-1, 0, "x"));
+  EXPECT_FALSE(plat::WriteBothAt(-1, 0, "x", "y"));
   EXPECT_TRUE(plat::WriteAll(-1, ""));  // nothing to write is no failure
 }
 
