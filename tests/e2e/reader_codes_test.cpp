@@ -66,8 +66,7 @@ TEST_F(ReaderCodesTest, RShowsTheItemAgainThenEnterGoesOn) {
   run.Send(" ");
   ASSERT_TRUE(run.WaitForText("[1/1]"));
   ASSERT_TRUE(run.WaitForQuiet());
-  run.Send("r");
-  ASSERT_TRUE(run.WaitForQuiet());
+  ASSERT_TRUE(run.SendAndSettle("r"));
   EXPECT_EQ(e2e::CountOccurrences(run.Output(), "Read me twice"), 2u) << run.Transcript();
   run.Send("\r");
   ASSERT_TRUE(run.WaitForText("News reading complete."));
