@@ -3,8 +3,8 @@
 # sample board into a scratch folder, posts a few news items there with ADD and
 # starts READ for the sysop (user 1) at the local console.
 #
-#   bash scripts/demo.sh            # the board goes to a new /tmp/bellcast-demo-XXXXXX
-#   bash scripts/demo.sh FOLDER     # or into FOLDER
+#   bash scripts/demo.sh            # the board is build/demo/board, made afresh each time
+#   bash scripts/demo.sh FOLDER     # or a new board in FOLDER (never over an existing one)
 #
 # Installs cmake, make and g++ through apt-get when they are missing.
 set -euo pipefail
@@ -28,7 +28,13 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELLCAST_TESTS=
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 bellcast="$build/bellcast"
 
-board="${1:-$(mktemp -d /tmp/bellcast-demo-XXXXXX)}"
+if [ $# -ge 1 ]; then
+  board="$1"
+else
+  # The demo's own board, inside its build folder: a run starts it anew.
+  board="$build/board"
+  rm -rf "$board"
+fi
 mkdir -p "$board"
 echo "== Sample board in $board"
 # The sample board never replaces a file that is there: a folder given to the
@@ -66,6 +72,8 @@ echo "== Posting three news items with ADD (log in $board/add.log)"
 "$bellcast" ADD games.txt '/T:"Door games night"' /D:3 >>add.log 2>&1 || true
 
 if [ -s BELLCAST.IDX ] || [ -s Bellcast.IDX ]; then
+  echo "== Afterwards, to go on in this board (see README.md):"
+  echo "     export PATH=\"$build:\$PATH\"; cd \"$board\""
   echo "== Starting READ for the sysop at the local console (keys: Enter continues)"
   sleep 1
   exec "$bellcast" READ /N /#:1
