@@ -222,7 +222,8 @@ TEST_F(RunProgramTest, ViewShowsTheLargeBannerAndWaitsForAKey) {
 }
 
 // An export never goes over one of the program's own files, in whatever case or
-// spelling it is named (a link included): the refusal is shown, nothing is
+// spelling it is named (a link included), nor over another database of a
+// folder or by a name with a drive letter: the refusal is shown, nothing is
 // written, and the run ends with exit code 201. Another name is exported. The
 // scratch and swap files of every run (any process id) count, beside the index
 // of the database in use.
@@ -233,6 +234,7 @@ TEST_F(RunProgramTest, OutputRefusesTheProgramsOwnFiles) {
   ASSERT_TRUE(std::filesystem::create_directory("sub"));
   ASSERT_EQ(RunInProcess({"ADD", "NEWS.TXT", "/L:SUB\\NEWS3"}), 0);
   ASSERT_EQ(symlink("BELLCAST.DAT", "LINKED.TXT"), 0);
+  ASSERT_EQ(symlink("NEWS2.IDX", "OTHER.TXT"), 0);  // another database's index, through a link
   // Scratch files of other runs: one in lower case, one behind a link.
   board_.WriteFile("bellcast.idx.55.tmp", "index scratch");
   board_.WriteFile("BELLCAST.DAT.77.TMP", "text scratch");
@@ -241,9 +243,10 @@ TEST_F(RunProgramTest, OutputRefusesTheProgramsOwnFiles) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
-  const std::vector<std::string> own = {"BELLCAST.IDX",        "BELLCAST.DAT",       "Bellcast.CFG",
-                                        "USERS.DAT",           "RENEGADE.DAT",       "SCHEME.DAT",
-                                        "bellcast.idx.55.tmp", "BELLCAST.DAT.77.TMP"};
+  const std::vector<std::string> own = {
+      "BELLCAST.IDX", "BELLCAST.DAT", "Bellcast.CFG",        "USERS.DAT",
+      "RENEGADE.DAT", "SCHEME.DAT",   "bellcast.idx.55.tmp", "BELLCAST.DAT.77.TMP",
+      "NEWS2.IDX",    "NEWS2.DAT",    "sub/NEWS3.DAT"};
   std::vector<std::string> before;
   for (const auto& name : own) before.push_back(read(name));
   auto listing = [] {
@@ -275,7 +278,12 @@ TEST_F(RunProgramTest, OutputRefusesTheProgramsOwnFiles) {
                                                             "BELLCAST.SWP.1.TMP",
                                                             ".\\BELLCAST.SWP.31.TMP",
                                                             "Bellcast." + pid + ".TMP",
-                                                            "bellcast.7.tmp"})
+                                                            "bellcast.7.tmp",
+                                                            "news2.dat",
+                                                            "NEWS2.IDX",
+                                                            "OTHER.TXT",
+                                                            "SUB\\news3.DAT",
+                                                            "C:\\EXPORT.TXT"})
     lines.push_back({"OUTPUT", target, "/N", "/#:1"});
   // Another database's scratch files follow its base name and its folder.
   lines.push_back({"OUTPUT", "NEWS2.DAT.12.TMP", "/L:NEWS2", "/N", "/#:1"});
