@@ -132,6 +132,37 @@ void SendTextAtEdge(std::string_view text, int column, std::string* gathered) {
   Emit(text.substr(from), gathered);
 }
 
+// SendTextAtEdge for a text of glyphs alone (no CR, LF, BS or BEL, as most
+// are): the glyph that fills column 80 and a glyph after it are found by
+// counting instead of byte by byte.
+void SendGlyphsAtEdge(std::string_view text, int column, std::string* gathered) {
+  KitInternalsRecord& kit = DoorState.Kit;
+  std::size_t from = 0, at = 0;
+  while (at < text.size()) {
+    if (kit.Edge != CallerEdge::None) {
+      Emit(text.substr(from, at - from), gathered);
+      from = at;
+      Emit("\r\n", gathered);
+      kit.Edge = CallerEdge::None;
+      column = 1;
+    }
+    // Glyphs in columns before 80 move the column on; the one in column 80
+    // leaves the cursor there, waiting.
+    const auto before_edge = static_cast<std::size_t>(std::max(kEdgeColumn - column, 0));
+    if (text.size() - at <= before_edge) break;
+    at += before_edge + 1;
+    column = kEdgeColumn;
+    kit.Edge = CallerEdge::Pending;
+  }
+  Emit(text.substr(from), gathered);
+}
+
+bool GlyphsOnly(std::string_view text) {
+  for (const char c : text)
+    if (!IsGlyph(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
 // The caller's bytes for text written at the local cursor. Most texts end
 // before column 80 and follow no row filled to its edge: they go as they are.
 void SendText(std::string_view text, std::string* gathered) {
@@ -139,6 +170,8 @@ void SendText(std::string_view text, std::string* gathered) {
   if (DoorState.Kit.Edge == CallerEdge::None &&
       text.size() < static_cast<std::size_t>(kEdgeColumn - column + 1))
     Emit(text, gathered);
+  else if (GlyphsOnly(text))
+    SendGlyphsAtEdge(text, column, gathered);
   else
     SendTextAtEdge(text, column, gathered);
 }
