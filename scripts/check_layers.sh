@@ -26,7 +26,8 @@ import os
 import re
 import sys
 
-LAYERS = ["platform", "state", "terminal", "newsdb", "session", "access", "config",
+# "doorkit" is the folder terminal/doorkit: the door kit, under the rest of terminal.
+LAYERS = ["platform", "state", "doorkit", "terminal", "newsdb", "session", "access", "config",
           "childexec", "reading", "editor", "autopost", "help", "publish", "startup"]
 
 # The system headers a product file outside src/platform may include: the
@@ -57,6 +58,8 @@ def layer_of(path):
     if rel.startswith(".."):
         return None
     top = rel.split(os.sep)[0]
+    if rel.startswith(os.path.join("terminal", "doorkit") + os.sep):
+        return LAYERS.index("doorkit")
     if top in LAYERS:
         return LAYERS.index(top)
     if rel == "main.cpp":

@@ -14,7 +14,7 @@ export LC_ALL=C
 cd "$(dirname "$0")/.."
 build=${1:-build/ci}
 
-layers=(platform state terminal newsdb session access config childexec reading editor autopost help publish startup)
+layers=(platform state doorkit terminal newsdb session access config childexec reading editor autopost help publish startup)
 
 # C library routines a layer above the platform may call: they work on memory only.
 c_allowed='^(memchr|memcmp|memcpy|memmove|memset|strlen|strchr|strrchr|strcmp|strncmp|strstr|__errno_location|__stack_chk_fail|__assert_fail|_GLOBAL_OFFSET_TABLE_|__dso_handle|_Unwind_Resume|__gxx_personality_v0|__cxa_[a-z_]+|__popcountdi2)$'

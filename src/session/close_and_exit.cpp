@@ -8,6 +8,7 @@
 #include "state/news_config.h"
 #include "state/open_files.h"
 #include "terminal/banners.h"
+#include "terminal/doorkit/doorkit.h"
 #include "terminal/percent_codes.h"
 #include "terminal/pipe_output.h"
 

@@ -144,11 +144,3 @@ void RestoreScreen() {
   plat::ConsoleGotoXY(column, row);
   plat::ConsoleSetTextColor(7);
 }
-
-void ClearStatusRow() {
-  const int column = plat::ConsoleCursorColumn(), row = plat::ConsoleCursorRow();
-  plat::ConsoleSetWindow(1, 1, plat::kScreenColumns, plat::kScreenRows);
-  plat::ConsoleSetTextBackground(0);
-  ClearBottomRow();
-  plat::ConsoleGotoXY(column, row);
-}

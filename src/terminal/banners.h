@@ -13,5 +13,5 @@ void DrawStatusLine();
 // Window back to the whole screen, row 25 cleared in the current background,
 // cursor back where it was, local text colour 7.
 void RestoreScreen();
-// As RestoreScreen, but row 25 is cleared on background 0 and the text colour is kept.
-void ClearStatusRow();
+// ClearStatusRow (row 25 given back on background 0) is the door kit's, since
+// the kit's shutdown calls it: terminal/doorkit/doorkit.h.

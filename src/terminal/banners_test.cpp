@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "support/console_text.h"
 #include "support/kit_fixture.h"
+#include "terminal/doorkit/doorkit.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "platform/ending.h"
 #include "platform/run_log.h"
 #include "platform/text.h"
-#include "terminal/banners.h"
 #include "terminal/doorkit/doorkit.h"
 #include "terminal/doorkit/kit_internal.h"
 
@@ -73,6 +72,15 @@ void KitSetDtr(bool raised) {
   } else {
     plat::LineHangUp();
   }
+}
+
+void ClearStatusRow() {
+  const int column = plat::ConsoleCursorColumn(), row = plat::ConsoleCursorRow();
+  plat::ConsoleSetWindow(1, 1, plat::kScreenColumns, plat::kScreenRows);
+  plat::ConsoleSetTextBackground(0);
+  plat::ConsoleGotoXY(1, plat::kScreenRows);
+  plat::ConsoleClearToEndOfLine();
+  plat::ConsoleGotoXY(column, row);
 }
 
 void KitShutdown() {

@@ -101,6 +101,10 @@ void KitWriteDoorSys(const std::string& folder);  // 52-line DOOR.SYS, CR LF lin
 void KitWriteDorinfo(const std::string& folder);  // DORINFO1.DEF, CR LF lines
 // Flushes, releases the line, clears the status row, local colour 7, EndProgram(0).
 [[noreturn]] void KitShutdown();
+// Row 25 (the sysop's status line) given back: window back to the whole
+// screen, the row cleared on background 0, the cursor where it was and the
+// text colour kept. KitShutdown and the modes' endings call it.
+void ClearStatusRow();
 
 // Whether the connection is local (DoorState.Baud 0: a drop file's speed of 0,
 // or KitOpen with speed 0): the terminal is then the local console. The port
