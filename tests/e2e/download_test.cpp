@@ -211,4 +211,46 @@ TEST_F(DownloadTest, AProgramThatCannotStartIsNamedInTheRunLog) {
   EXPECT_TRUE(named) << run.Stderr();
 }
 
+// A transfer program that talks on stderr: with stderr a log of its own, each
+// line is a log line naming the program, progress rewritten with CRs as its
+// last state; with stderr on the caller's socket, none of it reaches the caller.
+TEST_F(DownloadTest, AChildsStderrIsLoggedOrKeptOffTheCallersLine) {
+  board_.WriteFile("loud-sz",
+                   "#!/bin/sh\nprintf 'first line\\nprogress 1\\rprogress 2\\rprogress 3   \\n"
+                   "no line end' >&2\n");
+  ASSERT_EQ(chmod(board_.File("loud-sz").c_str(), 0755), 0);
+  std::string config = board_.ReadFile("Bellcast.CFG");
+  constexpr size_t kZmodemCommandOffset = 256;  // 1 length byte + 255
+  const std::string command = "loud-sz %F";
+  config[kZmodemCommandOffset] = static_cast<char>(command.size());
+  config.replace(kZmodemCommandOffset + 1, command.size(), command);
+  const std::string protocol_path = board_.Path() + "/";  // where loud-sz is
+  config[0] = static_cast<char>(protocol_path.size());
+  config.replace(1, protocol_path.size(), protocol_path);
+  board_.WriteFile("Bellcast.CFG", config);
+  for (const bool on_line : {false, true}) {
+    SCOPED_TRACE(on_line ? "stderr on the caller's line" : "stderr a log");
+    RunOptions o = e2e::CallerRun(board_, {"READ", "/I"}, Channel::Socket);
+    o.stderr_to_channel = on_line;
+    Session run(o);
+    ASSERT_TRUE(ToTransfer(run));
+    ASSERT_TRUE(run.WaitForText("[1/1]"));
+    run.Send("\r");
+    ASSERT_TRUE(run.WaitForExit());
+    if (on_line) {
+      EXPECT_EQ(run.Output().find("progress"), std::string::npos) << run.Transcript();
+      EXPECT_EQ(run.Output().find("first line"), std::string::npos) << run.Transcript();
+      continue;
+    }
+    std::vector<std::string> child;
+    for (const std::string& line : e2e::RunLogLines(run.Stderr(), run.Pid()))
+      if (line.rfind("node 1: loud-sz: ", 0) == 0) child.push_back(line);
+    EXPECT_EQ(child, (std::vector<std::string>{"node 1: loud-sz: first line",
+                                               "node 1: loud-sz: progress 3",
+                                               "node 1: loud-sz: no line end"}))
+        << run.Stderr();
+    EXPECT_EQ(e2e::WithoutRunLog(run.Stderr()), "") << run.Stderr();
+  }
+}
+
 }  // namespace
