@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
 #include "terminal/pipe_scan.h"
@@ -12,6 +14,11 @@ namespace {
 constexpr int kColumns = 80;
 constexpr int kMaxLines = 200;
 constexpr int kDefaultForeground = 7;  // the <pre>'s own colour: no span needed for it
+// Room a line's drawing takes beyond 8 bytes for each of its characters (a
+// glyph's longest form is 6 bytes, stored 8 at a time; a tab is 8 cells): the
+// centring blanks and the cleared rest of a row (120 cells), the row breaks
+// and the row's end.
+constexpr std::size_t kLineSlack = 256;
 
 // The PC palette; every colour has a three-digit form (#FF5 is #FFFF55).
 // clang-format off
@@ -31,14 +38,16 @@ std::string EscapeOnce(std::string_view text) {
   return out;
 }
 
-// What a form writes: every CP437 byte as its escaped glyph (NUL as a blank),
-// the opening tag of each colour pair and the closing tag.
-struct FormTable {
-  std::array<std::string, 256> Glyph;
+// Every CP437 byte as its escaped UTF-8 glyph (NUL as a blank), in a fixed
+// slot of 8 bytes so that a glyph is stored with one move.
+struct Glyph {
+  char Bytes[8] = {};
+  uint8_t Size = 0;
+};
+struct GlyphTable {
+  std::array<Glyph, 256> Of{};
   std::array<bool, 256> Plain{};  // the byte is itself in the output (printable ASCII, no special)
-  std::array<std::string, 16 * 8> Open;
-  std::string Close = "</span>";
-  explicit FormTable(WebColourForm form) {
+  GlyphTable() {
     for (int b = 0; b < 256; ++b) {
       std::string glyph;
       if (b == 0) {
@@ -48,10 +57,26 @@ struct FormTable {
       } else {
         cp437::AppendUtf8(glyph, cp437::kToUnicode[static_cast<std::size_t>(b)]);
       }
-      std::string escaped = EscapeOnce(glyph);
+      const std::string escaped = EscapeOnce(glyph);
+      Glyph& g = Of[static_cast<std::size_t>(b)];
+      std::memcpy(g.Bytes, escaped.data(), escaped.size());  // at most 6 ("&quot;")
+      g.Size = static_cast<uint8_t>(escaped.size());
       Plain[static_cast<std::size_t>(b)] = b >= 0x20 && b < 0x7F && escaped.size() == 1;
-      Glyph[static_cast<std::size_t>(b)] = std::move(escaped);
     }
+  }
+};
+
+const GlyphTable& Glyphs() {
+  static const GlyphTable table;
+  return table;
+}
+
+// What a form writes for a colour tag: the opening tag of each colour pair
+// and the closing tag.
+struct TagTable {
+  std::array<std::string, 16 * 8> Open;
+  std::string Close = "</span>";
+  explicit TagTable(WebColourForm form) {
     for (int fg = 0; fg < 16; ++fg)
       for (int bg = 0; bg < 8; ++bg) {
         std::string tag;
@@ -70,21 +95,61 @@ struct FormTable {
   }
 };
 
-const FormTable& TableFor(WebColourForm form) {
-  static const FormTable classes(WebColourForm::Classes), styles(WebColourForm::Inline);
+const TagTable& TagsFor(WebColourForm form) {
+  static const TagTable classes(WebColourForm::Classes), styles(WebColourForm::Inline);
   return form == WebColourForm::Classes ? classes : styles;
+}
+
+// Sixteen bytes looked at together (the compiler's vector extension: one
+// compare per kind of byte for all sixteen).
+using Lanes = signed char __attribute__((vector_size(16)));
+
+// True when the 16 bytes at p are all printable ASCII that HTML takes as it
+// is: none below a blank or DEL or above (negative as signed), none of & < > " '.
+inline bool SixteenPlain(const char* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  const Lanes special =
+      (v < 0x20) | (v == 0x7F) | (v == '"') | (v == '&') | (v == '\'') | (v == '<') | (v == '>');
+  uint64_t halves[2];
+  std::memcpy(halves, &special, sizeof halves);
+  return (halves[0] | halves[1]) == 0;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The values LastForegroundValue and LastBackgroundValue give for text (-1
+// for none), found together: every bar up to the third character from the
+// end, left to right, the last one of each kind kept.
+void LastColourValues(std::string_view text, int32_t& foreground, int32_t& background) {
+  foreground = background = -1;
+  if (text.size() < 3) return;
+  const char* const data = text.data();
+  const std::size_t last = text.size() - 3;  // the last place a bar and two characters fit
+  for (std::size_t at = 0; at <= last;) {
+    const void* found = std::memchr(data + at, '|', last - at + 1);
+    if (found == nullptr) break;
+    const auto bar = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    const char a = data[bar + 1], b = data[bar + 2];
+    const int32_t value = IsDigit(a) && IsDigit(b) ? (a - '0') * 10 + (b - '0')
+                                                   : TextToNumber(text.substr(bar + 1, 2));
+    if (value >= 1 && value <= 15) foreground = value;
+    if (value > 15) background = value;
+    at = bar + 1;
+  }
+}
+
 // The cells written so far on the current row and the span open for them.
+// The bytes go through a cursor into the record's text: each line first makes
+// room for all it can write (Begin), then hands the text its end (End).
 struct ScreenWriter {
-  std::string& Out;
-  const FormTable& Table;
-  std::vector<ScreenTag>* Tags = nullptr;  // where tags are noted instead of written
-  bool Wraps = true;                       // a row holds 80 cells
+  ItemScreenRecord& Screen;
+  const GlyphTable& Table = Glyphs();
+  char* Base = nullptr;  // the text's first byte (until the next Begin)
+  char* Out = nullptr;   // where the next byte goes
+  bool Wraps = true;     // a row holds 80 cells
   int Foreground = kDefaultForeground;
   int Background = 0;
   int Column = 0;
@@ -94,14 +159,17 @@ struct ScreenWriter {
   int OpenForeground = 0, OpenBackground = 0;
   int Escape = 0;  // 1 after ESC, 2 inside an escape sequence's parameters
 
+  // Room for drawing `characters` characters.
+  void Begin(std::size_t characters) {
+    Out = Screen.Text.Room(characters * 8 + kLineSlack);
+    Base = Out - Screen.Text.Size();
+  }
+  void End() { Screen.Text.Commit(Out); }
+  void Tag(int code) {
+    Screen.Tags.push_back({static_cast<uint32_t>(Out - Base), static_cast<int16_t>(code)});
+  }
   void Close() {
-    if (Open && Span) {
-      if (Tags != nullptr) {
-        Tags->push_back({static_cast<uint32_t>(Out.size()), -1});
-      } else {
-        Out += Table.Close;
-      }
-    }
+    if (Open && Span) Tag(-1);
     Open = Span = false;
   }
   // Makes the next cell start a new row when this one is full, and opens a
@@ -109,7 +177,7 @@ struct ScreenWriter {
   void Ready() {
     if (Wraps && Column == kColumns) {
       Close();
-      Out += '\n';
+      *Out++ = '\n';
       Column = 0;
       ++WrappedRows;
     }
@@ -119,18 +187,14 @@ struct ScreenWriter {
     OpenForeground = Foreground;
     OpenBackground = Background;
     Span = !(Foreground == kDefaultForeground && Background == 0);
-    if (!Span) return;
-    const int code = Foreground * 8 + Background;
-    if (Tags != nullptr) {
-      Tags->push_back({static_cast<uint32_t>(Out.size()), static_cast<int16_t>(code)});
-    } else {
-      Out += Table.Open[static_cast<std::size_t>(code)];
-    }
+    if (Span) Tag(Foreground * 8 + Background);
   }
   // One cell showing the glyph of byte b in the current colours.
   void Cell(unsigned char b) {
     Ready();
-    Out += Table.Glyph[b];
+    const Glyph& g = Table.Of[b];
+    std::memcpy(Out, g.Bytes, sizeof g.Bytes);
+    Out += g.Size;
     ++Column;
   }
   // A line's text as the caller's terminal takes it: runs of plain characters
@@ -142,12 +206,15 @@ struct ScreenWriter {
       const auto b = static_cast<unsigned char>(*p);
       if (Escape == 0 && Table.Plain[b]) {
         Ready();
-        const int room = Wraps ? kColumns - Column : static_cast<int>(end - p);
+        const char* const stop =
+            Wraps ? p + std::min<std::ptrdiff_t>(kColumns - Column, end - p) : end;
         const char* q = p + 1;
-        const char* const stop = p + std::min<std::ptrdiff_t>(room, end - p);
+        while (stop - q >= 16 && SixteenPlain(q)) q += 16;
         while (q < stop && Table.Plain[static_cast<unsigned char>(*q)]) ++q;
-        Out.append(p, static_cast<std::size_t>(q - p));
-        Column += static_cast<int>(q - p);
+        const auto n = static_cast<std::size_t>(q - p);
+        std::memcpy(Out, p, n);
+        Out += n;
+        Column += static_cast<int>(n);
         p = q;
         continue;
       }
@@ -183,7 +250,7 @@ struct ScreenWriter {
   }
   void EndRow() {
     Close();
-    Out += '\n';
+    *Out++ = '\n';
     Column = 0;
     Escape = 0;
   }
@@ -230,13 +297,30 @@ void DrawLine(ScreenWriter& w, std::string_view text) {
   }
 }
 
+// n bytes from `from` to `to`; the end of `to`.
+char* Put(char* to, const char* from, std::size_t n) {
+  if (n != 0) std::memcpy(to, from, n);
+  return to + n;
+}
+
 }  // namespace
+
+void WebBytes::Grow(std::size_t more) {
+  const std::size_t wanted = std::max({size_ + more, capacity_ * 2, std::size_t{4096}});
+  std::unique_ptr<char[]> bigger(new char[wanted]);
+  if (size_ != 0) std::memcpy(bigger.get(), data_.get(), size_);
+  data_ = std::move(bigger);
+  capacity_ = wanted;
+}
 
 std::string_view PcColourHex(int colour) { return kPalette[static_cast<std::size_t>(colour & 15)]; }
 
 void AppendWebGlyphs(std::string& out, std::string_view cp437_text) {
-  const FormTable& table = TableFor(WebColourForm::Classes);
-  for (const char c : cp437_text) out += table.Glyph[static_cast<unsigned char>(c)];
+  const GlyphTable& table = Glyphs();
+  for (const char c : cp437_text) {
+    const Glyph& g = table.Of[static_cast<unsigned char>(c)];
+    out.append(g.Bytes, g.Size);
+  }
 }
 
 void AppendEscaped(std::string& out, std::string_view text) {
@@ -259,9 +343,11 @@ void AppendEscaped(std::string& out, std::string_view text) {
 
 void AppendColouredLine(std::string& out, std::string_view pipe_text, int foreground,
                         WebColourForm form) {
-  ScreenWriter w{out, TableFor(form)};
+  ItemScreenRecord screen;
+  ScreenWriter w{screen};
   w.Wraps = false;
   w.Foreground = foreground & 15;
+  w.Begin(pipe_text.size());
   PipeScanner scan = StartPipeScan(pipe_text, PipeScanOptions{.HighestColour = 24});
   PipeRun run;
   while (NextPipeRun(scan, run)) {
@@ -272,11 +358,13 @@ void AppendColouredLine(std::string& out, std::string_view pipe_text, int foregr
     }
   }
   w.Close();
+  w.End();
+  AppendScreen(out, screen, form);
 }
 
 void DrawItemScreen(ItemScreenRecord& screen, const std::vector<std::string_view>& lines,
                     int line_count, int editor_colour, std::string (*expand)(std::string_view)) {
-  screen.Text.clear();
+  screen.Text.Clear();
   screen.Tags.clear();
   // The line before line 1: the editor colour's prefix, as the reader's slot 0.
   std::string prefix = editor_colour < 10 ? "|0" : "|";
@@ -288,9 +376,10 @@ void DrawItemScreen(ItemScreenRecord& screen, const std::vector<std::string_view
       return lines[static_cast<std::size_t>(n - 1)];
     return {};
   };
-  ScreenWriter w{screen.Text, TableFor(WebColourForm::Classes), &screen.Tags};
+  ScreenWriter w{screen};
   int carried_foreground = 3, carried_background = 16;  // the reader's start values
   const int last = std::min(line_count, kMaxLines);
+  std::string expanded;
   int number = 1;
   do {
     const std::string_view text = line(number);
@@ -302,35 +391,57 @@ void DrawItemScreen(ItemScreenRecord& screen, const std::vector<std::string_view
     const bool display = code_start && StartsWith(text, ";DISPLAY");
     const bool has_semicolon = code_start || text.find(';') != std::string_view::npos;
     const bool file_line = has_semicolon && StartsWith(StripColorCodes(text), ";FILE");
+    std::string_view drawn;
+    bool draws = false;
     if (!silent) {
-      const std::string_view previous = line(number - 1);
-      if (const int32_t bg = LastBackgroundValue(previous); bg >= 0) carried_background = bg;
-      if (const int32_t fg = LastForegroundValue(previous); fg >= 0) carried_foreground = fg;
+      int32_t fg = -1, bg = -1;
+      LastColourValues(line(number - 1), fg, bg);
+      if (bg >= 0) carried_background = bg;
+      if (fg >= 0) carried_foreground = fg;
       if (!display && (!has_semicolon || text.find(";FILE") == std::string_view::npos)) {
-        w.Foreground = carried_foreground & 15;
-        w.Background = carried_background & 7;
+        draws = true;
         if (text.find('[') == std::string_view::npos) {
-          DrawLine(w, text);
+          drawn = text;
         } else {
-          DrawLine(w, expand(text));
+          expanded = expand(text);
+          drawn = expanded;
         }
       }
     }
+    w.Begin(drawn.size());
+    if (draws) {
+      w.Foreground = carried_foreground & 15;
+      w.Background = carried_background & 7;
+      DrawLine(w, drawn);
+    }
     if (!silent && !display && !file_line) w.EndRow();
+    w.End();
     ++number;
   } while (number <= last);
+  w.Begin(0);
   w.Close();
+  w.End();
 }
 
 void AppendScreen(std::string& out, const ItemScreenRecord& screen, WebColourForm form) {
-  const FormTable& table = TableFor(form);
+  const TagTable& table = TagsFor(form);
+  const auto tag_text = [&](const ScreenTag& tag) -> const std::string& {
+    return tag.Code < 0 ? table.Close : table.Open[static_cast<std::size_t>(tag.Code)];
+  };
+  std::size_t size = screen.Text.Size();
+  for (const ScreenTag& tag : screen.Tags) size += tag_text(tag).size();
+  const std::size_t old = out.size();
+  out.resize(old + size);
+  char* to = out.data() + old;
+  const char* const text = screen.Text.Data();
   std::size_t at = 0;
   for (const ScreenTag& tag : screen.Tags) {
-    out.append(screen.Text, at, tag.At - at);
-    out += tag.Code < 0 ? table.Close : table.Open[static_cast<std::size_t>(tag.Code)];
+    to = Put(to, text + at, tag.At - at);
+    const std::string& piece = tag_text(tag);
+    to = Put(to, piece.data(), piece.size());
     at = tag.At;
   }
-  out.append(screen.Text, at, std::string::npos);
+  Put(to, text + at, screen.Text.Size() - at);
 }
 
 void AppendItemScreen(std::string& out, const std::vector<std::string>& lines, int line_count,

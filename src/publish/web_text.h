@@ -20,7 +20,9 @@
 // places of its colour tags, then written in either form.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,32 @@ void AppendEscaped(std::string& out, std::string_view text);
 // starting in `foreground` on black.
 void AppendColouredLine(std::string& out, std::string_view pipe_text, int foreground,
                         WebColourForm form);
+// A growing run of bytes written through a pointer: room is made once for a
+// whole line (no zero filling, no check per byte) and the bytes written are
+// then taken in with Commit.
+class WebBytes {
+ public:
+  WebBytes() = default;
+  WebBytes(const WebBytes&) = delete;
+  WebBytes& operator=(const WebBytes&) = delete;
+  // Room for at least `more` bytes after the end; the pointer to write them to.
+  char* Room(std::size_t more) {
+    if (capacity_ - size_ < more) Grow(more);
+    return data_.get() + size_;
+  }
+  // The bytes up to `end` (a pointer into the room) become part of the run.
+  void Commit(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+  void Clear() { size_ = 0; }
+  const char* Data() const { return data_.get(); }
+  std::size_t Size() const { return size_; }
+  std::string_view View() const { return {data_.get(), size_}; }
+
+ private:
+  void Grow(std::size_t more);
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0, capacity_ = 0;
+};
+
 // A colour tag of a drawn item: at byte At of its text, the span of Code
 // (foreground * 8 + background) opens, or the open one closes (Code -1).
 struct ScreenTag {
@@ -45,7 +73,7 @@ struct ScreenTag {
   int16_t Code = -1;
 };
 struct ItemScreenRecord {
-  std::string Text;  // the rows, escaped, without tags
+  WebBytes Text;  // the rows, escaped, without tags
   std::vector<ScreenTag> Tags;
 };
 
@@ -53,10 +81,11 @@ struct ItemScreenRecord {
 // are its stored lines (slot 1 first; missing ones are empty), `line_count` its
 // NewsItem.LineCount, `editor_colour` NewsConfig.EditorColor, and `expand`
 // fills the placeholders of a line. Rows are separated by '\n'; the caller
-// wraps them in a <pre>. The strings the record held are reused.
+// wraps them in a <pre>. The buffers the record held are reused.
 void DrawItemScreen(ItemScreenRecord& screen, const std::vector<std::string_view>& lines,
                     int line_count, int editor_colour, std::string (*expand)(std::string_view));
-// Appends a drawn item in one form.
+// Appends a drawn item in one form (the whole of it sized first, then copied in
+// pieces between its tags).
 void AppendScreen(std::string& out, const ItemScreenRecord& screen, WebColourForm form);
 // Both at once.
 void AppendItemScreen(std::string& out, const std::vector<std::string>& lines, int line_count,
