@@ -43,13 +43,9 @@ std::string Read(const std::string& path) {
 
 NewsItemRecord Item(const std::string& title, const std::string& acs, const std::string& date,
                     const std::string& time = "10:30") {
-  NewsItemRecord item;
-  item.Title = title;
-  item.Author = "THE SYSOP";
-  item.PostDate = date;
-  item.PostTime = time;
-  item.ReadAcs = acs;
-  return item;
+  return MakeTestItem(
+      title,
+      {.Date = date, .Time = time, .Author = "THE SYSOP", .ReadAcs = acs, .Abortable = false});
 }
 
 // The article titles of a page, in order.

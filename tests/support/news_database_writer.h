@@ -15,6 +15,31 @@
 
 #include "state/news_item.h"
 
+// The fields of a test item that the tests set; the rest keep their start values.
+struct TestItemFields {
+  std::string Date = "01/01/96";
+  std::string Time = "10:00";
+  std::string Author = "Sysop";
+  std::string ReadAcs = "S50";
+  uint8_t DeletionDays = 0;
+  bool Deleted = false;
+  bool Abortable = true;
+};
+
+// The one builder of the tests' news items.
+inline NewsItemRecord MakeTestItem(const std::string& title, const TestItemFields& fields = {}) {
+  NewsItemRecord r;
+  r.Title = title;
+  r.Author = fields.Author;
+  r.PostDate = fields.Date;
+  r.PostTime = fields.Time;
+  r.ReadAcs = fields.ReadAcs;
+  r.DeletionDays = fields.DeletionDays;
+  r.Deleted = fields.Deleted;
+  r.Abortable = fields.Abortable;
+  return r;
+}
+
 // Writes base.IDX and base.DAT (base may hold a folder); each item's
 // FirstLine, StoredLines and LineCount are set from its lines in texts.
 inline void WriteNewsDatabase(std::vector<NewsItemRecord> items,

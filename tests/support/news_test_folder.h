@@ -104,16 +104,7 @@ inline void WriteDatabase(std::vector<NewsItemRecord> items,
 
 inline NewsItemRecord Item(const std::string& title, const std::string& date = "01/01/96",
                            uint8_t deletion_days = 0, bool deleted = false) {
-  NewsItemRecord r;
-  r.Title = title;
-  r.Author = "Sysop";
-  r.PostDate = date;
-  r.PostTime = "10:00";
-  r.ReadAcs = "S50";
-  r.DeletionDays = deletion_days;
-  r.Deleted = deleted;
-  r.Abortable = true;
-  return r;
+  return MakeTestItem(title, {.Date = date, .DeletionDays = deletion_days, .Deleted = deleted});
 }
 
 inline std::vector<std::string> NumberedLines(const std::string& tag, int count) {

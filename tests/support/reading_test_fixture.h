@@ -131,16 +131,13 @@ class FarEnd {
   std::thread thread_;
 };
 
-// A news item with the fields the tests care about.
+// A news item as the reader's tests show it: posted by SYSOP at 10:30,
+// readable with S10 unless told, not abortable.
 inline NewsItemRecord Item(const std::string& title, const std::string& date,
                            const std::string& acs = "S10") {
-  NewsItemRecord r;
-  r.Title = title;
-  r.Author = "SYSOP";
-  r.PostDate = date;
-  r.PostTime = "10:30";
-  r.ReadAcs = acs;
-  return r;
+  return MakeTestItem(
+      title,
+      {.Date = date, .Time = "10:30", .Author = "SYSOP", .ReadAcs = acs, .Abortable = false});
 }
 
 class ReadingTest : public ::testing::Test {
