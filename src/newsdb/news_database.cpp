@@ -170,7 +170,7 @@ bool ReadNewsItemInPass(NewsIndexPass& pass, int32_t position) {
   std::memcpy(bytes.data(),
               pass.Block.data() + static_cast<std::size_t>(position - pass.First) * kNewsItemSize,
               kNewsItemSize);
-  NewsItem = DecodeNewsItem(bytes);
+  DecodeNewsItemInto(bytes, NewsItem);
   NewsDatabase.Position = position + 1;
   return true;
 }
@@ -191,7 +191,7 @@ void ScanNewsItems(const std::function<void()>& each) {
     for (std::size_t k = 0; k < whole; ++k) {
       NewsItemBytes bytes;
       std::memcpy(bytes.data(), block.data() + k * kNewsItemSize, kNewsItemSize);
-      NewsItem = DecodeNewsItem(bytes);
+      DecodeNewsItemInto(bytes, NewsItem);
       NewsDatabase.Position = first + static_cast<int32_t>(k) + 1;
       each();
     }

@@ -15,14 +15,24 @@ static_assert(kSpecialAccess == kReadAcs + kReadAcsMax + 1);
 static_assert(kFirstLine + 2 == kStoredLines);
 static_assert(kStoredLines + 1 == kNewsItemSize);
 
-NewsItemRecord DecodeNewsItem(const NewsItemBytes& bytes) {
+namespace {
+
+void AssignString(std::string& to, const uint8_t* record, std::size_t offset,
+                  std::size_t max_length) {
+  std::size_t length = record[offset];
+  if (length > max_length) length = max_length;
+  to.assign(reinterpret_cast<const char*>(record + offset + 1), length);
+}
+
+}  // namespace
+
+void DecodeNewsItemInto(const NewsItemBytes& bytes, NewsItemRecord& r) {
   const uint8_t* b = bytes.data();
-  NewsItemRecord r;
-  r.Title = GetString(b, kTitle, kTitleMax);
-  r.Author = GetString(b, kAuthor, kAuthorMax);
-  r.PostDate = GetString(b, kPostDate, kPostDateMax);
-  r.PostTime = GetString(b, kPostTime, kPostTimeMax);
-  r.ReadAcs = GetString(b, kReadAcs, kReadAcsMax);
+  AssignString(r.Title, b, kTitle, kTitleMax);
+  AssignString(r.Author, b, kAuthor, kAuthorMax);
+  AssignString(r.PostDate, b, kPostDate, kPostDateMax);
+  AssignString(r.PostTime, b, kPostTime, kPostTimeMax);
+  AssignString(r.ReadAcs, b, kReadAcs, kReadAcsMax);
   r.SpecialAccess = GetFlag(b, kSpecialAccess);
   r.PauseSeconds = GetU8(b, kPauseSeconds);
   r.LineCount = GetU8(b, kLineCount);
@@ -32,6 +42,11 @@ NewsItemRecord DecodeNewsItem(const NewsItemBytes& bytes) {
   r.DeletionDays = GetU8(b, kDeletionDays);
   r.FirstLine = GetU16(b, kFirstLine);
   r.StoredLines = GetU8(b, kStoredLines);
+}
+
+NewsItemRecord DecodeNewsItem(const NewsItemBytes& bytes) {
+  NewsItemRecord r;
+  DecodeNewsItemInto(bytes, r);
   return r;
 }
 

@@ -47,6 +47,9 @@ inline constexpr std::size_t kTitleMax = 60, kAuthorMax = 36, kPostDateMax = 8, 
 
 NewsItemRecord DecodeNewsItem(const NewsItemBytes& bytes);
 NewsItemBytes EncodeNewsItem(const NewsItemRecord& item);
+// DecodeNewsItem into an existing record, every field set (its strings keep
+// their storage: a pass that decodes record after record allocates nothing).
+void DecodeNewsItemInto(const NewsItemBytes& bytes, NewsItemRecord& record);
 
 // The current item: the record last read from or written to the index.
 extern NewsItemRecord NewsItem;
