@@ -85,6 +85,13 @@ char WaitForKey(std::string_view allowed) {
   }
 }
 
+// Neither from the root ('/' or '\\') nor with a DOS drive letter.
+bool IsRelativeName(std::string_view name) {
+  if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+  return !(name.size() >= 2 && name[1] == ':' &&
+           ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')));
+}
+
 std::string ShownFileName(const std::string& path) {
   const auto slash = path.find_last_of('\\');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -186,6 +193,11 @@ bool OfferAttachedFile(const std::string& attached_path) {
   plat::CloseFile(fd);
   if (!usable) return false;
   ShowCaller("", 1);
+  // The transfer program runs in the protocol folder: a relative name reaches
+  // it as the absolute path of the file the box describes (a name with a drive
+  // letter or from the root goes as it is written).
+  const std::string transfer_name =
+      IsRelativeName(attached_path) ? plat::AbsolutePath(attached_path) : attached_path;
   const std::string& protocol_path = NewsConfig.ProtocolPath;
   if (!protocol_path.empty()) plat::ChangeFolder(protocol_path.substr(0, protocol_path.size() - 1));
   ShowAttachBox(attached_path, info);
@@ -199,7 +211,7 @@ bool OfferAttachedFile(const std::string& attached_path) {
     DoorState.LineCount = 1;
   } else {
     ShowCaller("Yes", 0);
-    const std::string command = ChooseProtocol(attached_path);
+    const std::string command = ChooseProtocol(transfer_name);
     if (!command.empty()) {
       chosen = true;
       const std::string call = protocol_path + command;
@@ -207,7 +219,7 @@ bool OfferAttachedFile(const std::string& attached_path) {
       const std::string program = call.substr(0, space);
       std::string parameters = space == std::string::npos ? "" : call.substr(space + 1);
       ShowCaller("", 1);
-      parameters = ExpandTemplate(parameters, attached_path);
+      parameters = ExpandTemplate(parameters, transfer_name);
       if (!program.empty() && !parameters.empty()) {
         RunTransfer(program, parameters);
       } else {

@@ -154,4 +154,27 @@ TEST_F(DownloadTransferTest, UndefinedProtocolAndQuit) {
   EXPECT_EQ(Count(all, "Please enter selection:"), 2u) << all;
 }
 
+// The transfer program runs in the protocol folder and gets a relative
+// attachment as the absolute path of the file the box described.
+TEST_F(DownloadTransferTest, TheTransferProgramFindsARelativeAttachment) {
+  std::ofstream(root_ / "NEWS.ZIP") << "zip";
+  const fs::path script = root_ / "proto" / "rec";
+  std::ofstream(script) << "#!/bin/sh\necho \"$@\" > \"" << (root_ / "args").string()
+                        << "\"\npwd >> \"" << (root_ / "args").string() << "\"\n";
+  fs::permissions(script, fs::perms::owner_all);
+  NewsConfig.ProtocolPath = (root_ / "proto").string() + "/";
+  NewsConfig.UserProtocol1 = "rec -x %F";
+  OpenRemote(1);
+  std::string all;
+  std::thread far_end([&] {
+    EXPECT_TRUE(
+        PlayFarEnd({{"download this file now?", "Y"}, {"Please enter selection:", "1"}}, all));
+  });
+  EXPECT_TRUE(OfferAttachedFile("NEWS.ZIP"));
+  far_end.join();
+  EXPECT_EQ(ReadAll(root_ / "args"),
+            "-x " + (root_ / "NEWS.ZIP").string() + "\n" + (root_ / "proto").string() + "\n");
+  EXPECT_EQ(fs::current_path(), root_);
+}
+
 }  // namespace
