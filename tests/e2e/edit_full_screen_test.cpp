@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -256,6 +259,38 @@ TEST_F(FullScreenTest, TwoNodesAtOnceEachEditTheirOwnText) {
   first.Send("q");
   ASSERT_TRUE(first.WaitForExit());
   ExpectNoLeftovers();
+}
+
+// A caller on a telnet socket hangs up while an external editor that never
+// ends runs: the editor (and what it started) and the run end within 2 s, and
+// the run's hand-off folder goes with them.
+TEST_F(FullScreenTest, AHangUpEndsAnEditorThatNeverEnds) {
+  ThreeItems();
+  ConfigureEditor(Editor("touch \"" + board_.File("started") + "\"; sleep 61.25") + " %F", 1);
+  board_.WriteDoorSys(e2e::DoorSysCaller{});
+  RunOptions o = Local({"EDIT"});
+  o.remote_caller = true;
+  o.channel = Channel::Socket;
+  Session run(o);
+  ASSERT_TRUE(ToFirstScreen(run));
+  ASSERT_TRUE(OpenEditor(run));
+  ASSERT_TRUE(Command(run, "u"));
+  ASSERT_TRUE(run.WaitForText("Do you wish to load Test Editor?"));
+  run.Send("y");
+  for (int i = 0; i < 500 && !board_.Exists("started"); ++i) run.Pump(Ms{20});
+  ASSERT_TRUE(board_.Exists("started")) << run.Transcript();
+  const auto hung_up = std::chrono::steady_clock::now();
+  run.CloseFarEnd();
+  ASSERT_TRUE(run.WaitForExit(Ms{10000}));
+  EXPECT_LT(std::chrono::steady_clock::now() - hung_up, Ms{2000});
+  EXPECT_EQ(run.ExitCode(), 0);
+  std::string ps;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    ps += std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
+  }
+  EXPECT_EQ(ps.find("61.25"), std::string::npos) << "the editor's sleep still runs";
+  EXPECT_FALSE(board_.Exists("BCEDIT." + std::to_string(run.Pid())));
 }
 
 }  // namespace
