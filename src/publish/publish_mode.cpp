@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -124,27 +126,30 @@ std::string CheckedFolder() {
   const std::string given = CommandLine.size() >= 2 ? CommandLine[1] : std::string();
   const std::string shown = Shown(plat::AbsolutePath(given));
   const std::string path = plat::ResolvePath(given);
+  std::string folder = path;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  const std::vector<std::string> targets = {folder + "index.html", folder + "news.atom"};
+  // The program's own files looked up once, for the folder and both names.
+  const std::vector<std::string> own = OwnFileHits({given, targets[0], targets[1]});
   const auto identity = plat::IdentityOf(path.empty() ? "." : path);
   if (!identity)
     Refuse("|15" + shown + " |07does not exist: name an existing folder.", "no folder " + shown);
-  if (const std::string own = OwnFileHit(given); !own.empty())
-    Refuse("|15" + shown + " |07is " + own + ", not a folder for the web.", shown + " is " + own,
-           kExitOwnFileRefused);
+  if (!own[0].empty())
+    Refuse("|15" + shown + " |07is " + own[0] + ", not a folder for the web.",
+           shown + " is " + own[0], kExitOwnFileRefused);
   if (!plat::IsFolder(path)) Refuse("|15" + shown + " |07is no folder.", shown + " is no folder");
-  for (const std::string& folder : BoardFolders())
-    if (plat::IdentityOf(folder) == identity)
+  for (const std::string& board_folder : BoardFolders())
+    if (plat::IdentityOf(board_folder) == identity)
       Refuse("|15" + shown + " |07is one of the board's own folders: publish into a folder of " +
                  "its own.",
              shown + " is a folder of the board");
-  std::string folder = path;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  for (const char* name : {"index.html", "news.atom"}) {
-    const std::string target = folder + name;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const std::string& target = targets[i];
     if (plat::IsFolder(target))
       Refuse("|15" + Shown(target) + " |07is a folder.", Shown(target) + " is a folder");
-    if (const std::string own = OwnFileHit(target); !own.empty())
-      Refuse("|15" + Shown(target) + " |07is " + own + ".", Shown(target) + " is " + own,
-             kExitOwnFileRefused);
+    if (!own[i + 1].empty())
+      Refuse("|15" + Shown(target) + " |07is " + own[i + 1] + ".",
+             Shown(target) + " is " + own[i + 1], kExitOwnFileRefused);
   }
   return folder;
 }
@@ -227,17 +232,66 @@ void FindTextSpans(std::vector<PublishedItem>& items) {
   }
 }
 
+// A window of a file read in one piece, for items taken newest first: when a
+// wanted stretch lies outside it, the next window ends where the stretch ends
+// (the walk is mostly towards the file's start) or, walking forwards, starts
+// where it starts. Each part of the file is then mostly read once, in blocks.
+struct FileWindow {
+  int Fd = -1;
+  std::size_t Capacity = 0;
+  std::unique_ptr<char[]> Bytes;
+  int64_t First = 0, Filled = 0;  // the window holds [First, First + Filled)
+  std::string Large;              // a stretch longer than the window, read by itself
+
+  FileWindow(int fd, std::size_t capacity)
+      : Fd(fd), Capacity(capacity), Bytes(new char[capacity]) {}
+
+  // The bytes [from, to), or the ones of them the file still holds.
+  std::string_view Read(int64_t from, int64_t to, const std::string& name) {
+    const int64_t length = std::max<int64_t>(0, to - from);
+    if (from >= First && from + length <= First + Filled)
+      return {Bytes.get() + (from - First), static_cast<std::size_t>(length)};
+    if (length > static_cast<int64_t>(Capacity)) {
+      Large.resize(static_cast<std::size_t>(length));
+      return {Large.data(), Fill(Large.data(), from, Large.size(), name)};
+    }
+    const bool forwards = Filled != 0 && from >= First + Filled;
+    First = forwards ? from : std::max<int64_t>(0, from + length - static_cast<int64_t>(Capacity));
+    Filled = 0;
+    Filled = static_cast<int64_t>(Fill(Bytes.get(), First, Capacity, name));
+    const int64_t got = std::max<int64_t>(0, std::min(length, First + Filled - from));
+    return {Bytes.get() + (from - First), static_cast<std::size_t>(got)};
+  }
+  std::size_t Fill(char* to, int64_t at, std::size_t size, const std::string& name) const {
+    const int64_t got = plat::ReadAt(Fd, at, to, size);
+    if (got < 0) FatalIoError(errno, name);
+    return static_cast<std::size_t>(got);
+  }
+};
+
+constexpr std::size_t kWindow = 64 * 1024;
+constexpr std::size_t kRecordsPerWindow = kWindow / kNewsItemSize;
+
+// The record at `position` through the index's window.
+bool ReadItemAt(FileWindow& index, int32_t position, NewsItemRecord& item) {
+  const int64_t at = static_cast<int64_t>(position) * static_cast<int64_t>(kNewsItemSize);
+  const std::string_view bytes =
+      index.Read(at, at + static_cast<int64_t>(kNewsItemSize), IndexFileName);
+  if (bytes.size() < kNewsItemSize) return false;
+  NewsItemBytes record;
+  std::memcpy(record.data(), bytes.data(), kNewsItemSize);
+  item = DecodeNewsItem(record);
+  return true;
+}
+
 // The item's stored lines from its span of the text file (each cut to 255
 // characters, a CR before the LF dropped); lines missing at the end are empty.
-void LoadSpan(const PublishedItem& entry, std::string& bytes,
+void LoadSpan(const PublishedItem& entry, FileWindow& text_file,
               std::vector<std::string_view>& lines) {
-  const int64_t length = std::max<int64_t>(0, entry.TextTo - entry.TextFrom);
-  bytes.resize(static_cast<std::size_t>(length));
-  if (length > 0 &&
-      plat::ReadAt(NewsDatabase.TextFd, entry.TextFrom, bytes.data(), bytes.size()) != length)
-    FatalIoError(errno != 0 ? errno : EIO, TextFileName);
+  const std::string_view text = text_file.Read(entry.TextFrom, entry.TextTo, TextFileName);
+  if (static_cast<int64_t>(text.size()) != std::max<int64_t>(0, entry.TextTo - entry.TextFrom))
+    FatalIoError(EIO, TextFileName);
   lines.assign(entry.StoredLines, std::string_view());
-  const std::string_view text(bytes);
   std::size_t at = 0;
   for (std::string_view& line : lines) {
     if (at >= text.size()) break;
@@ -266,15 +320,16 @@ void WriteWebFiles(WebFilesRecord& files, const WebSite& site,
                    const std::vector<PublishedItem>& items) {
   AppendPageHead(files.Page.Buffer, site, items.size());
   AppendFeedHead(files.Feed.Buffer, site);
-  std::string bytes, posted;
+  std::string posted;
   std::vector<std::string_view> lines;
   NewsItemRecord item;
   int64_t posted_key = -1;  // items of one posting time follow one another
   ItemScreenRecord screen;
+  FileWindow index(NewsDatabase.IndexFd, kRecordsPerWindow * kNewsItemSize);
+  FileWindow text(NewsDatabase.TextFd, kWindow);
   for (const PublishedItem& entry : items) {
-    if (!ReadNewsItem(entry.Position)) FatalIoError(EIO, IndexFileName);
-    item = NewsItem;
-    LoadSpan(entry, bytes, lines);
+    if (!ReadItemAt(index, entry.Position, item)) FatalIoError(EIO, IndexFileName);
+    LoadSpan(entry, text, lines);
     if (entry.SortKey != posted_key) {
       posted = Rfc3339(ReadWebDate(item.PostDate, item.PostTime));
       posted_key = entry.SortKey;

@@ -126,13 +126,16 @@ std::string NewsDatabaseFile(const std::string& path) {
 
 }  // namespace
 
-std::string OwnFileHit(std::string_view dos_name) {
+namespace {
+
+// OwnFileHit against the list OwnFiles made.
+std::string HitAmong(const std::vector<OwnFile>& own_files, std::string_view dos_name) {
   if (HasDriveLetter(dos_name)) return "a name with a DOS drive letter, which has no meaning here";
   const std::string target = plat::ResolvePath(dos_name);
   const auto target_node = plat::IdentityOf(target);
   std::string target_name;
   const auto target_folder = FolderAndName(target, target_name);
-  for (const OwnFile& own : OwnFiles()) {
+  for (const OwnFile& own : own_files) {
     if (target_node && plat::IdentityOf(own.Path) == target_node) return own.What;
     std::string own_name;
     if (target_folder && FolderAndName(own.Path, own_name) == target_folder &&
@@ -149,6 +152,18 @@ std::string OwnFileHit(std::string_view dos_name) {
       return pattern.What;
   }
   return {};
+}
+
+}  // namespace
+
+std::string OwnFileHit(std::string_view dos_name) { return HitAmong(OwnFiles(), dos_name); }
+
+std::vector<std::string> OwnFileHits(const std::vector<std::string>& dos_names) {
+  const std::vector<OwnFile> own_files = OwnFiles();
+  std::vector<std::string> hits;
+  hits.reserve(dos_names.size());
+  for (const std::string& name : dos_names) hits.push_back(HitAmong(own_files, name));
+  return hits;
 }
 
 std::string OwnFileRefusal(std::string_view dos_name, OwnFileUse use) {

@@ -10,12 +10,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What dos_name would hit ("the news index", ...), or empty when it is none of
 // the program's own files. An existing file is compared by device and inode (a
 // link or another spelling is caught); a name that does not exist (yet) by its
 // folder and its name without regard to case, as a later lookup would find it.
 std::string OwnFileHit(std::string_view dos_name);
+// OwnFileHit of each name, the program's own files looked up once for all.
+std::vector<std::string> OwnFileHits(const std::vector<std::string>& dos_names);
 // What the name was asked for: an export writes it, an import reads it.
 enum class OwnFileUse { Export, Import };
 // The refusal to show (pipe codes, one line) when dos_name is one of the
