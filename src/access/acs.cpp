@@ -1,5 +1,7 @@
 #include "access/acs.h"
 
+#include <string>
+
 #include "platform/ascii.h"
 #include "state/board_records.h"
 #include "terminal/doorkit/door_state.h"
@@ -212,4 +214,17 @@ bool EvaluateAcs(const AcsExpression& expression) {
   return false;
 }
 
-bool EvaluateAcs(std::string_view text) { return EvaluateAcs(ParseAcs(text)); }
+bool EvaluateAcs(std::string_view text) {
+  // A pass over the index tests the same few conditions item after item: the
+  // last one parsed is kept. Parsing depends on the text alone; the test
+  // itself is made anew every time.
+  static std::string parsed_text;
+  static AcsExpression parsed;
+  static bool held = false;
+  if (!held || text != parsed_text) {
+    parsed = ParseAcs(text);
+    parsed_text.assign(text);
+    held = true;
+  }
+  return EvaluateAcs(parsed);
+}
