@@ -235,19 +235,20 @@ int FloorRead(const std::string& index, const std::string& text) {
 
 // The input and output PUBLISH cannot do without, for reference: both files
 // read as the reader's floor reads them, then two files of the sizes of the
-// page and the feed written in blocks of 64 KiB under new names in `web` and
-// renamed over the old ones.
+// page and the feed written in blocks of PUBLISH's write size (256 KiB) under
+// new names in `web` and renamed over the old ones.
+constexpr std::size_t kPublishBlock = 256 * 1024;
 int FloorPublishIo(const std::string& index, const std::string& text, const std::string& web,
                    long page_bytes, long feed_bytes) {
   FloorRead(index, text);
-  const std::string block(kBlock, 'x');
+  const std::string block(kPublishBlock, 'x');
   for (const auto& [name, bytes] : {std::pair<const char*, long>{"/index.html", page_bytes},
                                     std::pair<const char*, long>{"/news.atom", feed_bytes}}) {
     const std::string target = web + name, temp = target + ".floor";
     const int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) Die("floor-publish-io open");
-    for (long at = 0; at < bytes; at += static_cast<long>(kBlock)) {
-      const std::size_t n = static_cast<std::size_t>(std::min<long>(bytes - at, kBlock));
+    for (long at = 0; at < bytes; at += static_cast<long>(kPublishBlock)) {
+      const std::size_t n = static_cast<std::size_t>(std::min<long>(bytes - at, kPublishBlock));
       if (pwrite(out, block.data(), n, at) != static_cast<ssize_t>(n))
         Die("floor-publish-io write");
     }

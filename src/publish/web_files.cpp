@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::size_t kBlock = 256 * 1024;
 
 [[noreturn]] void Fail(WebFilesRecord& files, int error, const WebFile& file) {
   AbandonWebFiles(files);

@@ -16,7 +16,7 @@ struct WebFile {
   std::string Temp;    // the name it is written under
   int Fd = -1;
   int64_t Written = 0;
-  std::string Buffer;  // written out in blocks of 64 KiB
+  std::string Buffer;  // written out in blocks of 256 KiB
 };
 
 struct WebFilesRecord {
