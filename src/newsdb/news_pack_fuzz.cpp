@@ -91,6 +91,8 @@ struct Files {
   bool NewFilesWritten = false;  // a rebuild wrote a block out: empty them first
   TextLineReader Pass, Check;
   std::vector<LineSpan> Spans;
+  std::string WantIndex, WantText, MarkedIndex, GotMarks;
+  NewsRebuildRecord Rebuild;
 };
 
 Files& MemoryFiles() {
@@ -129,23 +131,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     at += length + (lf != nullptr ? 1 : 0);
   }
   const int32_t today = DayNumber(kToday);
-  std::string want_index, want_text, marked_index(reinterpret_cast<const char*>(index), index_size);
+  std::string &want_index = files.WantIndex, &want_text = files.WantText,
+              &marked_index = files.MarkedIndex;
+  want_index.clear();
+  want_text.clear();
+  marked_index.assign(reinterpret_cast<const char*>(index), index_size);
   int32_t lines = 0;
   bool too_long = false;
   for (std::size_t at = 0; at + kNewsItemSize <= index_size; at += kNewsItemSize) {
     const uint8_t* record = index + at;
-    if (Expired(record, today)) marked_index[at + kDeleted] = 1;
-    if (Expired(record, today) || record[kDeleted] == 1) continue;
+    const bool expired = Expired(record, today);
+    if (expired) marked_index[at + kDeleted] = 1;
+    if (expired || record[kDeleted] == 1) continue;
     // A live item that would start past line 65535: the pack stops here,
     // the records after it neither marked nor copied.
     if (lines > kLastFirstLine) {
       too_long = true;
       break;
     }
-    std::string kept(reinterpret_cast<const char*>(record), kNewsItemSize);
-    kept[kDeleted] = 0;
-    PutU16(reinterpret_cast<uint8_t*>(kept.data()), kFirstLine, static_cast<uint16_t>(lines));
-    want_index += kept;
+    const std::size_t kept = want_index.size();
+    want_index.append(reinterpret_cast<const char*>(record), kNewsItemSize);
+    auto* kept_bytes = reinterpret_cast<uint8_t*>(want_index.data() + kept);
+    kept_bytes[kDeleted] = 0;
+    PutU16(kept_bytes, kFirstLine, static_cast<uint16_t>(lines));
     const std::size_t first = GetU16(record, kFirstLine);
     for (std::size_t k = first; k < first + record[kStoredLines]; ++k) {
       if (k < spans.size()) want_text.append(chars + spans[k].At, spans[k].Size);
@@ -155,10 +163,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   // The pass, on a copy of the index that takes its marks.
-  std::string got_marks(reinterpret_cast<const char*>(index), index_size);
+  std::string& got_marks = files.GotMarks;
+  got_marks.assign(reinterpret_cast<const char*>(index), index_size);
   if (files.NewFilesWritten)
     Check(ftruncate(files.NewIndex, 0) == 0 && ftruncate(files.NewText, 0) == 0);
-  NewsRebuildRecord rebuild;
+  // A fresh rebuild that keeps the room of the one before.
+  NewsRebuildRecord& rebuild = files.Rebuild;
+  std::string index_room = std::move(rebuild.IndexOut), text_room = std::move(rebuild.TextOut);
+  rebuild = NewsRebuildRecord{};
+  index_room.clear();
+  text_room.clear();
+  rebuild.IndexOut = std::move(index_room);
+  rebuild.TextOut = std::move(text_room);
   rebuild.IndexFd = files.NewIndex;
   rebuild.TextFd = files.NewText;
   TextLineReader& reader = files.Pass;
@@ -168,10 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   bool stopped = false;
   try {
     for (std::size_t at = 0; at + kNewsItemSize <= index_size && !stopped; at += kNewsItemSize) {
-      std::string record = got_marks.substr(at, kNewsItemSize);
-      auto* bytes = reinterpret_cast<uint8_t*>(record.data());
+      uint8_t bytes[kNewsItemSize];
+      std::memcpy(bytes, got_marks.data() + at, kNewsItemSize);
       const PackStep step = PackRecord(pass, rebuild, reader, bytes);
-      if (step == PackStep::MarkedNow) got_marks.replace(at, kNewsItemSize, record);
+      if (step == PackStep::MarkedNow) std::memcpy(got_marks.data() + at, bytes, kNewsItemSize);
       stopped = step == PackStep::TooLong;
     }
     if (!stopped) FinishPackRecords(pass, rebuild, reader);
