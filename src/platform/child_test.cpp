@@ -212,4 +212,20 @@ TEST(RunChildOnASocket, AHangUpOrALimitEndsTheChild) {
   }
 }
 
+// A child that leaves a process behind writing for ever on its stdout: the
+// relay sends what it can in its drain time and returns; the writer dies on
+// the closed pair.
+TEST(RunChildOnASocket, AWriterLeftBehindDoesNotHoldTheRelay) {
+  SocketPair pair;
+  ResetSignalState();
+  LineAttach(pair.Near(), pair.Near());
+  const auto start = std::chrono::steady_clock::now();
+  const ChildOutcome ran =
+      RunChildWatched({.Program = "/bin/sh", .Args = {"-c", "yes & sleep 0.3"}});
+  EXPECT_EQ(ran.End, ChildEnd::Exited);
+  EXPECT_EQ(ran.Status, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  LineDetach();
+}
+
 }  // namespace

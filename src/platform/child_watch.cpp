@@ -29,7 +29,10 @@ namespace {
 constexpr int64_t kSliceMs = 100;              // the longest poll between two looks at the clock
 constexpr std::size_t kRelayHigh = 64 * 1024;  // bytes held each way before reading that side stops
 constexpr int64_t kBinaryAnswerMs = 1000;  // the child's output waits this long for DO/DONT BINARY
-constexpr int64_t kDrainMs = 2000;         // what an ended child sent goes out within this time
+constexpr int64_t kDrainMs = 2000;
+constexpr std::size_t kDrainBytes =
+    4 * 1024 * 1024;  // read from the pair after the child ended         // what an ended child
+                      // sent goes out within this time
 constexpr std::size_t kRelayChunk = 16 * 1024;
 
 int StatusOf(int status) {
@@ -187,10 +190,13 @@ ChildOutcome WatchRelay(const WatchedChild& child, const ChildLimits& limits) {
     if (exited_at < 0 && Reaped(child.Pid, status)) exited_at = now;
     if (exited_at >= 0) {
       // What the child wrote before it ended is all in the pair now: take it,
-      // send it, then stop (within kDrainMs, whatever else holds the pair).
-      while (!child_eof) {
+      // send it, then stop (within kDrainMs, whatever else holds the pair). A
+      // process the child left behind that goes on writing is not read beyond
+      // what a pair's buffers can hold.
+      for (std::size_t taken = 0; !child_eof && taken < kDrainBytes;) {
         const ssize_t n = read(pair, buf, sizeof buf);
         if (n > 0) {
+          taken += static_cast<std::size_t>(n);
           TelnetRelayToCaller(telnet, std::string_view(buf, static_cast<std::size_t>(n)),
                               to_caller);
         } else if (n < 0 && errno == EINTR) {
@@ -199,6 +205,7 @@ ChildOutcome WatchRelay(const WatchedChild& child, const ChildLimits& limits) {
           child_eof = true;
         }
       }
+      child_eof = true;
       if (to_caller.empty() || now - exited_at >= kDrainMs) break;
     }
     if (SignalReceived()) {
