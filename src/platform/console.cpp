@@ -176,6 +176,17 @@ void ConsoleWrite(std::string_view text) {
   while (i < text.size()) {
     const auto ch = static_cast<uint8_t>(text[i]);
     if (IsActingByte(ch)) {
+      // Backspace, blank, backspace (how a prompt is wiped) from a column past
+      // the window's left edge and inside it: the cell left of the cursor
+      // becomes a blank and the cursor stands on it.
+      if (ch == '\b' && text.size() - i >= 3 && text[i + 1] == ' ' && text[i + 2] == '\b' &&
+          c.CursorColumn > c.WindowLeft && c.CursorColumn <= c.WindowRight) {
+        --c.CursorColumn;
+        c.Row(c.CursorRow)[c.CursorColumn - 1] = ConsoleCell{' ', c.Attr};
+        Touch();
+        i += 3;
+        continue;
+      }
       ConsoleWriteChar(ch);
       ++i;
       continue;

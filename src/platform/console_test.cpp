@@ -58,7 +58,8 @@ std::string ScreenState() {
 
 TEST_F(ConsoleModel, TextWrittenAtOnceLeavesTheCellsOfOneByteAtATime) {
   // Long runs of glyphs (high bytes and controls that are glyphs among them),
-  // acting bytes at every distance from one another, wraps and scrolls, in the
+  // acting bytes at every distance from one another, backspace-blank-backspace
+  // steps (at the left edge too), wraps and scrolls, in the
   // whole screen and in a narrow window.
   std::string text;
   for (int i = 0; i < 6000; ++i) {
@@ -73,6 +74,8 @@ TEST_F(ConsoleModel, TextWrittenAtOnceLeavesTheCellsOfOneByteAtATime) {
       text += '\a';
     else if (kind < 8)
       text += static_cast<char>(kind * 3);  // NUL, ESC and the like
+    else if (kind == 8)
+      text += "\b \b\b \b\b \b";  // a prompt being wiped
     else
       text += static_cast<char>(32 + (i * 31) % 224);
   }

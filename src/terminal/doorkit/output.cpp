@@ -2,6 +2,8 @@
 // and is mirrored on the local console. The local console's attribute is the
 // kit's current colour; the caller is sent only what changed.
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "platform/caller_line.h"
 #include "platform/console.h"
@@ -163,12 +165,24 @@ bool GlyphsOnly(std::string_view text) {
   return true;
 }
 
+// Backspace, blank, backspace steps alone (a prompt being wiped). From any
+// column, with no row waiting at the edge, none of them reaches column 80.
+bool WipeStepsOnly(std::string_view text) {
+  static const std::string steps = [] {
+    std::string s;
+    for (int i = 0; i < kEdgeColumn; ++i) s += "\b \b";
+    return s;
+  }();
+  return text.size() % 3 == 0 && text.size() <= steps.size() &&
+         std::memcmp(text.data(), steps.data(), text.size()) == 0;
+}
+
 // The caller's bytes for text written at the local cursor. Most texts end
 // before column 80 and follow no row filled to its edge: they go as they are.
 void SendText(std::string_view text, std::string* gathered) {
   const int column = plat::ConsoleCursorColumn();
   if (DoorState.Kit.Edge == CallerEdge::None &&
-      text.size() < static_cast<std::size_t>(kEdgeColumn - column + 1))
+      (text.size() < static_cast<std::size_t>(kEdgeColumn - column + 1) || WipeStepsOnly(text)))
     Emit(text, gathered);
   else if (GlyphsOnly(text))
     SendGlyphsAtEdge(text, column, gathered);
