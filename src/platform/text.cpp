@@ -142,6 +142,26 @@ int32_t LastForegroundValue(std::string_view text) { return LastCodeValue(text, 
 
 int32_t LastBackgroundValue(std::string_view text) { return LastCodeValue(text, IsBackground); }
 
+void LastColourValues(std::string_view text, int32_t& foreground, int32_t& background) {
+  // Every bar up to the third character from the end, left to right, the
+  // last one of each kind kept.
+  foreground = background = -1;
+  if (text.size() < 3) return;
+  const char* const data = text.data();
+  const std::size_t last = text.size() - 3;  // the last place a bar and two characters fit
+  for (std::size_t at = 0; at <= last;) {
+    const void* found = std::memchr(data + at, '|', last - at + 1);
+    if (found == nullptr) break;
+    const auto bar = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    const char a = data[bar + 1], b = data[bar + 2];
+    const int32_t value = IsDigit(a) && IsDigit(b) ? (a - '0') * 10 + (b - '0')
+                                                   : TextToNumber(text.substr(bar + 1, 2));
+    if (IsForeground(value)) foreground = value;
+    if (IsBackground(value)) background = value;
+    at = bar + 1;
+  }
+}
+
 std::string UpperCase(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = Upper(c);

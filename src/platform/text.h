@@ -17,6 +17,8 @@ std::string LastBackgroundCode(std::string_view text);
 // The values of those codes (TextToNumber of the two characters), or -1 when there is none.
 int32_t LastForegroundValue(std::string_view text);
 int32_t LastBackgroundValue(std::string_view text);
+// Both values from one pass over the text.
+void LastColourValues(std::string_view text, int32_t& foreground, int32_t& background);
 std::string UpperCase(std::string_view text);
 std::string CutTo(std::string_view text, std::size_t max_length);
 // times copies of text.

@@ -93,6 +93,10 @@ TEST(LastColourCodes, Table) {
     EXPECT_EQ(LastBackgroundCode(c.in), c.bg) << c.in;
     EXPECT_EQ(LastForegroundValue(c.in), value(c.fg)) << c.in;
     EXPECT_EQ(LastBackgroundValue(c.in), value(c.bg)) << c.in;
+    int32_t fg = 0, bg = 0;
+    LastColourValues(c.in, fg, bg);
+    EXPECT_EQ(fg, value(c.fg)) << c.in;
+    EXPECT_EQ(bg, value(c.bg)) << c.in;
   }
 }
 

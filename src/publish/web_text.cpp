@@ -120,27 +120,6 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The values LastForegroundValue and LastBackgroundValue give for text (-1
-// for none), found together: every bar up to the third character from the
-// end, left to right, the last one of each kind kept.
-void LastColourValues(std::string_view text, int32_t& foreground, int32_t& background) {
-  foreground = background = -1;
-  if (text.size() < 3) return;
-  const char* const data = text.data();
-  const std::size_t last = text.size() - 3;  // the last place a bar and two characters fit
-  for (std::size_t at = 0; at <= last;) {
-    const void* found = std::memchr(data + at, '|', last - at + 1);
-    if (found == nullptr) break;
-    const auto bar = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-    const char a = data[bar + 1], b = data[bar + 2];
-    const int32_t value = IsDigit(a) && IsDigit(b) ? (a - '0') * 10 + (b - '0')
-                                                   : TextToNumber(text.substr(bar + 1, 2));
-    if (value >= 1 && value <= 15) foreground = value;
-    if (value > 15) background = value;
-    at = bar + 1;
-  }
-}
-
 // The cells written so far on the current row and the span open for them.
 // The bytes go through a cursor into the record's text: each line first makes
 // room for all it can write (Begin), then hands the text its end (End).

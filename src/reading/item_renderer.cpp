@@ -193,8 +193,10 @@ void ShowLines() {
     const bool gather = DoorState.Active != 0 && !r.Export;
     if (!silent) {
       const std::string& previous = Line(number - 1);
-      if (const int32_t bg = LastBackgroundValue(previous); bg >= 0) r.Background = bg;
-      if (const int32_t fg = LastForegroundValue(previous); fg >= 0) r.Foreground = fg;
+      int32_t fg = -1, bg = -1;
+      LastColourValues(previous, fg, bg);
+      if (bg >= 0) r.Background = bg;
+      if (fg >= 0) r.Foreground = fg;
       if (gather) {
         KitGatherForeground(3);  // "|03"
         KitGatherBackground(r.Background);
