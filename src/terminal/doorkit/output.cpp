@@ -28,9 +28,27 @@ void KitSend(std::string_view bytes) {
 
 namespace {
 
-// The bytes that change the caller's colours to attr; from then on the caller
-// counts as showing attr. The view stays good until the next change.
-std::string_view ChangeTo(uint8_t attr) {
+// Fills change (the slot of key) with the bytes that change the caller's
+// colours to attr; a change too long for a slot is kept apart, not remembered
+// (no change is that long).
+[[gnu::noinline]] void FillChange(ColourChangeSlot& change, uint32_t key, uint8_t attr) {
+  KitInternalsRecord& kit = DoorState.Kit;
+  const std::string bytes =
+      AttributeChange(DoorState.Emulation, kit.CallerAttrKnown, kit.CallerAttr, attr);
+  if (bytes.size() <= change.Bytes.size()) {
+    change.Key = key;
+    change.Size = static_cast<uint8_t>(bytes.size());
+    bytes.copy(change.Bytes.data(), bytes.size());
+  } else {
+    change.Key = 0;
+    kit.LongChange = bytes;
+  }
+}
+
+// The slot holding the bytes that change the caller's colours to attr, or
+// nullptr when they are kit.LongChange; from then on the caller counts as
+// showing attr. The slot stays good until the next change.
+const ColourChangeSlot* ChangeSlot(uint8_t attr) {
   KitInternalsRecord& kit = DoorState.Kit;
   // Key 0 is never a real one (bit 24 is always set), so an empty slot never matches.
   const uint32_t key = 1u << 24 | static_cast<uint32_t>(DoorState.Emulation) << 17 |
@@ -38,22 +56,17 @@ std::string_view ChangeTo(uint8_t attr) {
                        static_cast<uint32_t>(kit.CallerAttr) << 8 | attr;
   const std::size_t slot = (key * 2654435761u) >> 24;  // 256 slots; a change and its reverse differ
   ColourChangeSlot& change = kit.ColourChanges[slot];
-  if (change.Key != key) {
-    const std::string bytes =
-        AttributeChange(DoorState.Emulation, kit.CallerAttrKnown, kit.CallerAttr, attr);
-    if (bytes.size() <= change.Bytes.size()) {
-      change.Key = key;
-      change.Size = static_cast<uint8_t>(bytes.size());
-      bytes.copy(change.Bytes.data(), bytes.size());
-    } else {  // (no change is that long; kept apart, not remembered)
-      change.Key = 0;
-      kit.LongChange = bytes;
-    }
-  }
+  if (change.Key != key) FillChange(change, key, attr);
   kit.CallerAttr = attr;
   kit.CallerAttrKnown = true;
-  if (change.Key != key) return kit.LongChange;
-  return std::string_view(change.Bytes.data(), change.Size);
+  return change.Key == key ? &change : nullptr;
+}
+
+// The bytes that change the caller's colours to attr (see ChangeSlot).
+std::string_view ChangeTo(uint8_t attr) {
+  const ColourChangeSlot* change = ChangeSlot(attr);
+  if (change == nullptr) return DoorState.Kit.LongChange;
+  return std::string_view(change->Bytes.data(), change->Size);
 }
 
 // Sends the caller the change from its colours to attr (kept apart from
@@ -77,15 +90,37 @@ namespace {
 constexpr int kEdgeColumn = plat::kScreenColumns;
 constexpr std::string_view kBackToEdge = "\x1b[80G";
 
+// The caller's bytes of a line being gathered. The store is kept for the run
+// and only grows: its size is the room, the bytes are its first Size, so a
+// colour change is copied in whole from its slot and the length set after.
+struct GatherBuffer {
+  std::string Store;
+  std::size_t Size = 0;
+  char* Room(std::size_t count) {
+    if (Store.size() - Size < count) Store.resize(std::max(Store.size() * 2, Size + count + 256));
+    return Store.data() + Size;
+  }
+  void Append(std::string_view bytes) {
+    if (bytes.empty()) return;
+    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    Size += bytes.size();
+  }
+  void AppendChange(const ColourChangeSlot& change) {
+    std::memcpy(Room(sizeof change.Bytes), change.Bytes.data(), sizeof change.Bytes);
+    Size += change.Size;
+  }
+  std::string_view Bytes() const { return {Store.data(), Size}; }
+};
+
 // Bytes for the caller: added to `gathered` when a line is being gathered, else sent.
-void Emit(std::string_view bytes, std::string* gathered) {
+void Emit(std::string_view bytes, GatherBuffer* gathered) {
   if (gathered != nullptr)
-    *gathered += bytes;
+    gathered->Append(bytes);
   else
     KitSend(bytes);
 }
 
-void PlaceAtEdge(std::string* gathered) {
+void PlaceAtEdge(GatherBuffer* gathered) {
   KitInternalsRecord& kit = DoorState.Kit;
   if (kit.Edge != CallerEdge::Pending || !SpeaksAnsi(DoorState.Emulation)) return;
   Emit(kBackToEdge, gathered);
@@ -98,7 +133,7 @@ bool IsGlyph(unsigned char b) { return !(b == '\r' || b == '\n' || b == '\b' || 
 
 // Text written from local column `column`, with CR LF where a glyph follows
 // one written in column 80.
-void SendTextAtEdge(std::string_view text, int column, std::string* gathered) {
+void SendTextAtEdge(std::string_view text, int column, GatherBuffer* gathered) {
   KitInternalsRecord& kit = DoorState.Kit;
   std::size_t from = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -137,7 +172,7 @@ void SendTextAtEdge(std::string_view text, int column, std::string* gathered) {
 // SendTextAtEdge for a text of glyphs alone (no CR, LF, BS or BEL, as most
 // are): the glyph that fills column 80 and a glyph after it are found by
 // counting instead of byte by byte.
-void SendGlyphsAtEdge(std::string_view text, int column, std::string* gathered) {
+void SendGlyphsAtEdge(std::string_view text, int column, GatherBuffer* gathered) {
   KitInternalsRecord& kit = DoorState.Kit;
   std::size_t from = 0, at = 0;
   while (at < text.size()) {
@@ -179,7 +214,7 @@ bool WipeStepsOnly(std::string_view text) {
 
 // The caller's bytes for text written at the local cursor. Most texts end
 // before column 80 and follow no row filled to its edge: they go as they are.
-void SendText(std::string_view text, std::string* gathered) {
+void SendText(std::string_view text, GatherBuffer* gathered) {
   const int column = plat::ConsoleCursorColumn();
   if (DoorState.Kit.Edge == CallerEdge::None &&
       (text.size() < static_cast<std::size_t>(kEdgeColumn - column + 1) || WipeStepsOnly(text)))
@@ -228,9 +263,19 @@ void KitWriteLine(std::string_view text, uint16_t count) {
 
 namespace {
 
-// The caller's bytes of the line being gathered (kept for the run: no
-// allocation once it has grown to a line's size).
-std::string Gathered;
+GatherBuffer Gathered;
+
+// The console's attribute set to attr, and the caller's change to it gathered.
+void GatherAttr(uint8_t attr) {
+  plat::ConsoleSetAttr(attr);
+  const KitInternalsRecord& kit = DoorState.Kit;
+  if (DoorState.Emulation == kEmulationPlain) return;
+  if (kit.CallerAttrKnown && kit.CallerAttr == attr) return;
+  if (const ColourChangeSlot* change = ChangeSlot(attr); change != nullptr)
+    Gathered.AppendChange(*change);
+  else
+    Gathered.Append(kit.LongChange);
+}
 
 // KitSyncColour's bytes, added to the gathered ones.
 void GatherColourSync() {
@@ -238,19 +283,17 @@ void GatherColourSync() {
   const uint8_t attr = plat::ConsoleAttr();
   if (DoorState.Emulation == kEmulationPlain) return;
   if (kit.CallerAttrKnown && kit.CallerAttr == attr) return;
-  Gathered += ChangeTo(attr);
+  Gathered.Append(ChangeTo(attr));
 }
 
 }  // namespace
 
 void KitGatherForeground(int colour) {
-  plat::ConsoleSetAttr(static_cast<uint8_t>((plat::ConsoleAttr() & 0xF0) | (colour & 0x0F)));
-  GatherColourSync();
+  GatherAttr(static_cast<uint8_t>((plat::ConsoleAttr() & 0xF0) | (colour & 0x0F)));
 }
 
 void KitGatherBackground(int colour) {
-  plat::ConsoleSetAttr(static_cast<uint8_t>((plat::ConsoleAttr() & 0x0F) | ((colour & 0x0F) << 4)));
-  GatherColourSync();
+  GatherAttr(static_cast<uint8_t>((plat::ConsoleAttr() & 0x0F) | ((colour & 0x0F) << 4)));
 }
 
 void KitGatherText(std::string_view text) {
@@ -263,7 +306,7 @@ void KitGatherLineEnds(uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) {
     GatherColourSync();
     DoorState.Kit.Edge = CallerEdge::None;
-    Gathered += "\r\n";
+    Gathered.Append("\r\n");
     plat::ConsoleNewLine();
   }
   DoorState.LineCount = static_cast<uint16_t>(DoorState.LineCount + count);
@@ -271,8 +314,8 @@ void KitGatherLineEnds(uint16_t count) {
 
 void KitSendGathered() {
   DoorState.ErrorCode = kKitOk;
-  KitSend(Gathered);
-  Gathered.clear();
+  KitSend(Gathered.Bytes());
+  Gathered.Size = 0;
 }
 
 void KitClearScreen() {
