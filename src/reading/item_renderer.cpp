@@ -37,7 +37,7 @@ constexpr std::size_t kMaxLineLength = 255;
 constexpr std::size_t kExportBlock = 64 * 1024;
 constexpr char kEnter = '\r';
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
+[[gnu::always_inline]] inline bool StartsWith(std::string_view text, std::string_view prefix) {
   // Most lines differ from every line code in their first character.
   if (!prefix.empty() && (text.empty() || text[0] != prefix[0])) return false;
   return text.substr(0, prefix.size()) == prefix;

@@ -212,17 +212,25 @@ bool WipeStepsOnly(std::string_view text) {
          std::memcmp(text.data(), steps.data(), text.size()) == 0;
 }
 
-// The caller's bytes for text written at the local cursor. Most texts end
-// before column 80 and follow no row filled to its edge: they go as they are.
-void SendText(std::string_view text, GatherBuffer* gathered) {
-  const int column = plat::ConsoleCursorColumn();
-  if (DoorState.Kit.Edge == CallerEdge::None &&
-      (text.size() < static_cast<std::size_t>(kEdgeColumn - column + 1) || WipeStepsOnly(text)))
+// SendText's texts that may reach column 80 or follow a row filled to its edge.
+[[gnu::noinline]] void SendTextNearEdge(std::string_view text, int column, GatherBuffer* gathered) {
+  if (DoorState.Kit.Edge == CallerEdge::None && WipeStepsOnly(text))
     Emit(text, gathered);
   else if (GlyphsOnly(text))
     SendGlyphsAtEdge(text, column, gathered);
   else
     SendTextAtEdge(text, column, gathered);
+}
+
+// The caller's bytes for text written at the local cursor. Most texts end
+// before column 80 and follow no row filled to its edge: they go as they are.
+void SendText(std::string_view text, GatherBuffer* gathered) {
+  const int column = plat::ConsoleCursorColumn();
+  if (DoorState.Kit.Edge == CallerEdge::None &&
+      text.size() < static_cast<std::size_t>(kEdgeColumn - column + 1))
+    Emit(text, gathered);
+  else
+    SendTextNearEdge(text, column, gathered);
 }
 
 }  // namespace
