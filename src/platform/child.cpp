@@ -136,6 +136,7 @@ ChildOutcome RunChildWatched(const ChildSpec& spec) {
                                              .PidFd = pidfd,
                                              .RelayFd = relay ? pair[0] : -1,
                                              .GraceMs = spec.GraceMs,
+                                             .DrainMs = spec.DrainMs,
                                              .Stderr = &child_stderr},
                                             spec.Limits);
     if (pidfd >= 0) close(pidfd);

@@ -21,6 +21,7 @@
 namespace plat {
 
 inline constexpr int kChildGraceMs = 1000;  // a child told to end has this long before SIGKILL
+inline constexpr int kChildDrainMs = 2000;  // what an ended child sent goes out within this time
 
 std::vector<std::string> SplitAtBlanks(const std::string& command_line);
 
@@ -51,6 +52,7 @@ struct ChildSpec {
   std::string Folder{};  // the child's current folder; "" = ours
   ChildLimits Limits{};
   int GraceMs = kChildGraceMs;
+  int DrainMs = kChildDrainMs;
 };
 
 // Runs the child and waits for it under the watch above. Our own current

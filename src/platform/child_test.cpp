@@ -175,8 +175,9 @@ TEST(RunChildOnASocket, TheChildTalksThroughTheTelnetRelay) {
 }
 
 // Whatever ends the wait, the child (and what it started) ends with it, within
-// the grace time, and the outcome says why.
+// the grace time (here 200 ms), and the outcome says why.
 TEST(RunChildOnASocket, AHangUpOrALimitEndsTheChild) {
+  constexpr int kGraceMs = 200;
   struct Case {
     const char* what;
     bool hang_up;
@@ -187,7 +188,7 @@ TEST(RunChildOnASocket, AHangUpOrALimitEndsTheChild) {
       {"hang-up", true, {}, "sleep 30", ChildEnd::HungUp},
       {"hang-up, SIGTERM ignored", true, {}, "trap '' TERM HUP; sleep 30", ChildEnd::HungUp},
       {"time used up", false, {.EndAtMs = 0}, "sleep 30", ChildEnd::TimeUp},
-      {"inactivity", false, {.InactivityMs = 300}, "sleep 30", ChildEnd::Inactive},
+      {"inactivity", false, {.InactivityMs = 150}, "sleep 30", ChildEnd::Inactive},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,36 +196,36 @@ TEST(RunChildOnASocket, AHangUpOrALimitEndsTheChild) {
     ResetSignalState();
     LineAttach(pair.Near(), pair.Near());
     std::thread caller([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
       if (c.hang_up) pair.CloseFar();
     });
-    if (c.limits.EndAtMs == 0) c.limits.EndAtMs = MonotonicMs() + 300;
+    if (c.limits.EndAtMs == 0) c.limits.EndAtMs = MonotonicMs() + 150;
     const auto start = std::chrono::steady_clock::now();
-    const ChildOutcome ran =
-        RunChildWatched({.Program = "/bin/sh", .Args = {"-c", c.script}, .Limits = c.limits});
+    const ChildOutcome ran = RunChildWatched(
+        {.Program = "/bin/sh", .Args = {"-c", c.script}, .Limits = c.limits, .GraceMs = kGraceMs});
     const auto took = std::chrono::steady_clock::now() - start;
     caller.join();
     EXPECT_EQ(ran.End, c.end);
-    EXPECT_LT(took, std::chrono::milliseconds(300 + kChildGraceMs + 700));
+    EXPECT_LT(took, std::chrono::milliseconds(150 + kGraceMs + 700));
     EXPECT_GE(ran.Status, 128) << "ended by a signal";
     EXPECT_EQ(LineCarrier(), !c.hang_up);
     LineDetach();
   }
 }
 
-// A child that leaves a process behind writing for ever on its stdout: the
-// relay sends what it can in its drain time and returns; the writer dies on
-// the closed pair.
+// A child that leaves a process behind writing for ever on its stdout, to a
+// caller who reads nothing: the relay sends what it can in its drain time
+// (here 300 ms) and returns; the writer dies on the closed pair.
 TEST(RunChildOnASocket, AWriterLeftBehindDoesNotHoldTheRelay) {
   SocketPair pair;
   ResetSignalState();
   LineAttach(pair.Near(), pair.Near());
   const auto start = std::chrono::steady_clock::now();
   const ChildOutcome ran =
-      RunChildWatched({.Program = "/bin/sh", .Args = {"-c", "yes & sleep 0.3"}});
+      RunChildWatched({.Program = "/bin/sh", .Args = {"-c", "yes & sleep 0.2"}, .DrainMs = 300});
   EXPECT_EQ(ran.End, ChildEnd::Exited);
   EXPECT_EQ(ran.Status, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   LineDetach();
 }
 

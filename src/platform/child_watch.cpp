@@ -29,10 +29,8 @@ namespace {
 constexpr int64_t kSliceMs = 100;              // the longest poll between two looks at the clock
 constexpr std::size_t kRelayHigh = 64 * 1024;  // bytes held each way before reading that side stops
 constexpr int64_t kBinaryAnswerMs = 1000;  // the child's output waits this long for DO/DONT BINARY
-constexpr int64_t kDrainMs = 2000;
-constexpr std::size_t kDrainBytes =
-    4 * 1024 * 1024;  // read from the pair after the child ended         // what an ended child
-                      // sent goes out within this time
+// Read from the pair after the child ended, at most.
+constexpr std::size_t kDrainBytes = 4 * 1024 * 1024;
 constexpr std::size_t kRelayChunk = 16 * 1024;
 
 int StatusOf(int status) {
@@ -190,7 +188,7 @@ ChildOutcome WatchRelay(const WatchedChild& child, const ChildLimits& limits) {
     if (exited_at < 0 && Reaped(child.Pid, status)) exited_at = now;
     if (exited_at >= 0) {
       // What the child wrote before it ended is all in the pair now: take it,
-      // send it, then stop (within kDrainMs, whatever else holds the pair). A
+      // send it, then stop (within the drain time, whatever else holds the pair). A
       // process the child left behind that goes on writing is not read beyond
       // what a pair's buffers can hold.
       for (std::size_t taken = 0; !child_eof && taken < kDrainBytes;) {
@@ -206,7 +204,7 @@ ChildOutcome WatchRelay(const WatchedChild& child, const ChildLimits& limits) {
         }
       }
       child_eof = true;
-      if (to_caller.empty() || now - exited_at >= kDrainMs) break;
+      if (to_caller.empty() || now - exited_at >= child.DrainMs) break;
     }
     if (SignalReceived()) {
       outcome.End = ChildEnd::Signal;

@@ -15,6 +15,7 @@ struct WatchedChild {
   int PidFd = -1;    // readable when the child has ended; -1: polled for instead
   int RelayFd = -1;  // our end of the child's socket pair; -1: the child has the line itself
   int GraceMs = kChildGraceMs;          // between the signal to end and SIGKILL
+  int DrainMs = kChildDrainMs;          // after the child ended, for sending what it wrote
   ChildStderrRecord* Stderr = nullptr;  // the child's stderr pipe, read while it runs
 };
 
