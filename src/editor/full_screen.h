@@ -19,8 +19,9 @@
 #include <string>
 #include <string_view>
 
+#include "reading/own_files.h"
+
 inline constexpr std::string_view kWorkFileName = "MSGTMP.";
-inline constexpr std::string_view kEditorRunFolderHead = "BCEDIT.";
 
 // This run's hand-off folder: the absolute path of BCEDIT.<process id> in the
 // start folder (the current one when none is known), with a trailing '/'.

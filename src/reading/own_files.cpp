@@ -103,6 +103,22 @@ std::optional<plat::FileIdentity> FolderAndName(const std::string& path, std::st
   return plat::IdentityOf(folder.empty() ? "." : folder);
 }
 
+// True when a folder on the path is a run's hand-off folder (BCEDIT.<digits>,
+// in any case): its files belong to the node that is editing there.
+bool InEditorRunFolder(const std::string& path) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = path.find('/', start);
+    if (slash == std::string::npos) return false;
+    const std::string_view part = std::string_view(path).substr(start, slash - start);
+    const std::size_t head = kEditorRunFolderHead.size();
+    if (part.size() > head && SameIgnoringCase(part.substr(0, head), kEditorRunFolderHead) &&
+        part.find_first_not_of("0123456789", head) == std::string_view::npos)
+      return true;
+    start = slash + 1;
+  }
+}
+
 // True when the name carries a DOS drive letter ("C:\BELLCAST.DAT"): there are
 // no drives here, and the name would land somewhere the sysop never meant.
 bool HasDriveLetter(std::string_view dos_name) {
@@ -132,6 +148,8 @@ namespace {
 std::string HitAmong(const std::vector<OwnFile>& own_files, std::string_view dos_name) {
   if (HasDriveLetter(dos_name)) return "a name with a DOS drive letter, which has no meaning here";
   const std::string target = plat::ResolvePath(dos_name);
+  if (InEditorRunFolder(target) || InEditorRunFolder(plat::RealPathOf(target)))
+    return "a file of a full-screen editor hand-off";
   const auto target_node = plat::IdentityOf(target);
   std::string target_name;
   const auto target_folder = FolderAndName(target, target_name);

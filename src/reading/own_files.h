@@ -3,7 +3,9 @@
 // text file, any other news database of a folder (a <name>.IDX beside its
 // <name>.DAT), Bellcast.CFG, a board file, the item header template, DEVICES.LST,
 // the drop files of the /P: folder and the current one, the full-screen editor's
-// work file, the database lock or swap note, or a scratch or swap file (this
+// work file (and anything in a run's hand-off folder, BCEDIT.<process id>, which
+// holds another node's work file and drop file while it edits), the database
+// lock or swap note, or a scratch or swap file (this
 // run's or any other's, by its name pattern) is refused before anything is
 // opened. So is a name with a DOS drive letter, which means nothing here.
 #pragma once
@@ -11,6 +13,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The head of a run's folder for the full-screen editor hand-off, BCEDIT.<pid>.
+inline constexpr std::string_view kEditorRunFolderHead = "BCEDIT.";
 
 // What dos_name would hit ("the news index", ...), or empty when it is none of
 // the program's own files. An existing file is compared by device and inode (a

@@ -239,6 +239,9 @@ TEST_F(RunProgramTest, OutputRefusesTheProgramsOwnFiles) {
   board_.WriteFile("bellcast.idx.55.tmp", "index scratch");
   board_.WriteFile("BELLCAST.DAT.77.TMP", "text scratch");
   ASSERT_EQ(symlink("BELLCAST.DAT.77.TMP", "SCRATCH.TXT"), 0);
+  // Another node's full-screen hand-off folder, its work file in it.
+  ASSERT_TRUE(std::filesystem::create_directory("BCEDIT.4242"));
+  board_.WriteFile("BCEDIT.4242/MSGTMP.", "another node's text");
   auto read = [](const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -246,7 +249,7 @@ TEST_F(RunProgramTest, OutputRefusesTheProgramsOwnFiles) {
   const std::vector<std::string> own = {
       "BELLCAST.IDX", "BELLCAST.DAT", "Bellcast.CFG",        "USERS.DAT",
       "RENEGADE.DAT", "SCHEME.DAT",   "bellcast.idx.55.tmp", "BELLCAST.DAT.77.TMP",
-      "NEWS2.IDX",    "NEWS2.DAT",    "sub/NEWS3.DAT"};
+      "NEWS2.IDX",    "NEWS2.DAT",    "sub/NEWS3.DAT",       "BCEDIT.4242/MSGTMP."};
   std::vector<std::string> before;
   for (const auto& name : own) before.push_back(read(name));
   auto listing = [] {
@@ -283,7 +286,9 @@ TEST_F(RunProgramTest, OutputRefusesTheProgramsOwnFiles) {
                                                             "NEWS2.IDX",
                                                             "OTHER.TXT",
                                                             "SUB\\news3.DAT",
-                                                            "C:\\EXPORT.TXT"})
+                                                            "C:\\EXPORT.TXT",
+                                                            "bcedit.4242\\msgtmp.",
+                                                            "BCEDIT.4242\\DOOR.SYS"})
     lines.push_back({"OUTPUT", target, "/N", "/#:1"});
   // Another database's scratch files follow its base name and its folder.
   lines.push_back({"OUTPUT", "NEWS2.DAT.12.TMP", "/L:NEWS2", "/N", "/#:1"});
@@ -301,6 +306,7 @@ TEST_F(RunProgramTest, OutputRefusesTheProgramsOwnFiles) {
     EXPECT_EQ(listing(), names_before);
     EXPECT_FALSE(std::filesystem::exists("sub/NEWS3.IDX.5.TMP"));
     EXPECT_FALSE(std::filesystem::exists("sub/BELLTMP.DAT"));
+    EXPECT_FALSE(std::filesystem::exists("BCEDIT.4242/DOOR.SYS"));
   }
   EXPECT_EQ(RunInProcess({"OUTPUT", "export.txt", "/N", "/#:1"}), 0);
   EXPECT_NE(read("EXPORT.TXT").find("Line one"), std::string::npos);
