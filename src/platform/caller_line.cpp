@@ -28,6 +28,7 @@ namespace {
 constexpr std::size_t kOutputBuffer = 16 * 1024;
 constexpr int kAsksPerLook = 32;  // LineByteWaiting asks answered from what was read before
 constexpr std::size_t kReadChunk = 1024;
+constexpr int64_t kDiscardLookMs = 20;  // how recent a look LineDiscardInput relies on
 
 struct LineRecord {
   bool Attached = false;
@@ -49,6 +50,11 @@ struct LineRecord {
   unsigned long WriteCalls = 0;
   unsigned long WritesAtLastLook = ~0UL;  // WriteCalls when LineByteWaiting last looked
   int AsksSinceLook = 0;
+  // The last byte taken after a wait: when it was looked for, and whether that
+  // read found no more than it took (the line was empty after it).
+  int64_t LookedAtMs = 0;
+  bool LookDrained = false;
+  bool LastReadFull = false;  // the last read filled its chunk: more may be waiting
   bool ExitHookInstalled = false;
 };
 LineRecord Line;
@@ -131,6 +137,7 @@ void ReadSome() {
   for (;;) {
     const ssize_t n = read(Line.InFd, buf, sizeof buf);
     if (n > 0) {
+      Line.LastReadFull = static_cast<std::size_t>(n) == sizeof buf;
       AppendInput(std::string_view(buf, static_cast<std::size_t>(n)));
       return;
     }
@@ -353,6 +360,8 @@ int LineReadByte(int timeout_ms) {
           // last write (flushed above).
           Line.WritesAtLastLook = Line.WriteCalls;
           Line.AsksSinceLook = 0;
+          Line.LookedAtMs = MonotonicMs();
+          Line.LookDrained = !Line.LastReadFull;
           return PopInput();
         }
         if (Line.CarrierLost) return -2;
@@ -375,6 +384,7 @@ bool LineByteWaiting() {
   if (Line.WriteCalls == Line.WritesAtLastLook && ++Line.AsksSinceLook < kAsksPerLook) return false;
   Line.WritesAtLastLook = Line.WriteCalls;
   Line.AsksSinceLook = 0;
+  Line.LookDrained = false;
   if (WaitReadable(Line.InFd, 0) == WaitResult::Ready) ReadSome();
   return InputWaiting();
 }
@@ -386,6 +396,14 @@ void LineLookAgain() { Line.WritesAtLastLook = ~0UL; }
 void LineDiscardInput() {
   Line.Input.clear();
   Line.InputPos = 0;
+  // A key read after a wait moments ago, that emptied the line, and nothing
+  // written to the caller since: the caller has seen nothing new, so a byte
+  // that came since is one that could as well have come just after this
+  // discard. The line is not looked at again (a reader that discards before
+  // each prompt costs no system call for it).
+  if (Line.WritesAtLastLook == Line.WriteCalls && Line.LookDrained &&
+      MonotonicMs() - Line.LookedAtMs < kDiscardLookMs)
+    return;
   for (int i = 0; i < 64 && !Lost() && WaitReadable(Line.InFd, 0) == WaitResult::Ready; ++i) {
     ReadSome();
     Line.Input.clear();

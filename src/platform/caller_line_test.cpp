@@ -159,6 +159,35 @@ TEST_F(SocketLine, TimeoutWhenOnlyTelnetCommandsCame) {
   EXPECT_FALSE(LineByteWaiting());
 }
 
+// Discarding type-ahead: the bytes read with a key go; after a write to the
+// caller, or after a read that filled its chunk, the line is looked at and
+// what waits there goes too. Right after a key that emptied the line, with
+// nothing written since, the line is not looked at again: a byte that comes
+// then stays, as it would had it come just after the discard.
+TEST_F(SocketLine, DiscardingInputDropsWhatCameBeforeTheCallerSawMore) {
+  WriteFar(far(), "ab");
+  EXPECT_EQ(LineReadByte(1000), 'a');
+  LineDiscardInput();  // "b", read with "a"
+  WriteFar(far(), "c");
+  LineWrite("prompt");
+  LineFlush();
+  EXPECT_EQ(pair_.ReadFarBytes(6), "prompt");
+  LineDiscardInput();  // written since the key: the line is looked at, "c" goes
+  EXPECT_EQ(LineReadByte(50), -1);
+
+  WriteFar(far(), "d");
+  EXPECT_EQ(LineReadByte(1000), 'd');
+  WriteFar(far(), "e");
+  LineDiscardInput();  // nothing written since "d": "e" stays
+  EXPECT_EQ(LineReadByte(1000), 'e');
+
+  // More than one read takes: the rest waiting in the kernel goes as well.
+  WriteFar(far(), std::string(3000, 'f'));
+  EXPECT_EQ(LineReadByte(1000), 'f');
+  LineDiscardInput();
+  EXPECT_EQ(LineReadByte(50), -1);
+}
+
 // A far end that sends telnet NOPs without pause: a read with a limit still ends
 // at its limit (it used to wait until the flood stopped).
 TEST_F(SocketLine, AFloodOfTelnetCommandsDoesNotOutlastTheTimeout) {
