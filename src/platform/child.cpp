@@ -65,20 +65,20 @@ namespace {
 
 }  // namespace
 
-ChildOutcome RunChildWatched(const ChildSpec& spec) {
+ChildOutcome RunChildWatched(const ChildSpec& request) {
   ChildOutcome outcome;
   outcome.End = ChildEnd::NotStarted;
-  if (spec.Program.empty()) {
+  if (request.Program.empty()) {
     outcome.StartError = ENOENT;
     return outcome;
   }
   // A DOS program name is looked up like any file; a bare name goes through PATH.
-  const std::string path = spec.Program.find_first_of("/\\") == std::string::npos
-                               ? spec.Program
-                               : ResolvePath(spec.Program);
+  const std::string path = request.Program.find_first_of("/\\") == std::string::npos
+                               ? request.Program
+                               : ResolvePath(request.Program);
   std::vector<std::string> argv_text;
   argv_text.push_back(path);
-  argv_text.insert(argv_text.end(), spec.Args.begin(), spec.Args.end());
+  argv_text.insert(argv_text.end(), request.Args.begin(), request.Args.end());
 
   const bool relay = LineRelaysChildren();
   int pair[2] = {-1, -1};
@@ -115,7 +115,8 @@ ChildOutcome RunChildWatched(const ChildSpec& spec) {
   if (pid == 0) {
     close(report[0]);
     if (relay) close(pair[0]);
-    ExecChild(path, argv_text, spec.Folder, report[1], in_fd, out_fd, child_stderr.ChildFd, relay);
+    ExecChild(path, argv_text, request.Folder, report[1], in_fd, out_fd, child_stderr.ChildFd,
+              relay);
   }
   close(report[1]);
   if (child_stderr.ChildFd >= 0)
@@ -135,10 +136,10 @@ ChildOutcome RunChildWatched(const ChildSpec& spec) {
     const ChildOutcome watched = WatchChild({.Pid = pid,
                                              .PidFd = pidfd,
                                              .RelayFd = relay ? pair[0] : -1,
-                                             .GraceMs = spec.GraceMs,
-                                             .DrainMs = spec.DrainMs,
+                                             .GraceMs = request.GraceMs,
+                                             .DrainMs = request.DrainMs,
                                              .Stderr = &child_stderr},
-                                            spec.Limits);
+                                            request.Limits);
     if (pidfd >= 0) close(pidfd);
     outcome = watched;
     if (got == static_cast<ssize_t>(sizeof err)) {

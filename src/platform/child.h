@@ -58,7 +58,7 @@ struct ChildSpec {
 // Runs the child and waits for it under the watch above. Our own current
 // folder is the same afterwards. The child's stderr goes into the run log as
 // lines naming it, or nowhere when ours is the caller's line (child_stderr.h).
-ChildOutcome RunChildWatched(const ChildSpec& spec);
+ChildOutcome RunChildWatched(const ChildSpec& request);
 // Runs program with args without limits; returns its exit status, or -1 when it
 // could not be started. A hang-up or termination of the run is passed on to
 // the child, which gets grace_ms to end.

@@ -7,6 +7,7 @@
 #include "newsdb/day_number.h"
 #include "platform/local_time.h"
 #include "platform/text.h"
+#include "reading/placeholders.h"
 #include "state/board_records.h"
 #include "terminal/doorkit/door_state.h"
 
@@ -72,12 +73,7 @@ std::string Nothing() { return {}; }
 std::string Zero() { return "0"; }
 std::string Environment() { return "Linux"; }
 
-struct Placeholder {
-  std::string_view Name;
-  std::string (*Value)();
-};
-
-constexpr Placeholder kPlaceholders[] = {
+constexpr PlaceholderValue kGuestPlaceholders[] = {
     {"[HANDLE]", Guest}, {"[NAME]", Guest},      {"[FIRST]", Guest},
     {"[LAST]", Nothing}, {"[TIMELEFT]", Zero},   {"[BAUD]", Zero},
     {"[CALLS]", Zero},   {"[ENV]", Environment}, {"[NODE]", Zero},
@@ -112,30 +108,7 @@ bool IsPublished(const NewsItemRecord& item, int32_t today) {
 }
 
 std::string AnonymousPlaceholders(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    if (text[i] != '[') {
-      const std::size_t next = std::min(text.find('[', i), text.size());
-      out.append(text.substr(i, next - i));
-      i = next;
-      continue;
-    }
-    const Placeholder* found = nullptr;
-    for (const Placeholder& p : kPlaceholders)
-      if (text.substr(i, p.Name.size()) == p.Name) {
-        found = &p;
-        break;
-      }
-    if (found == nullptr) {
-      out += text[i++];
-      continue;
-    }
-    out += found->Value();
-    i += found->Name.size();
-  }
-  if (out.size() > kMaxText) out.resize(kMaxText);
-  return out;
+  return FillPlaceholders(text, kGuestPlaceholders);
 }
 
 WebDate ReadWebDate(std::string_view mmddyy, std::string_view hhmm) {

@@ -49,12 +49,7 @@ std::string LastName() {
   return blank == std::string::npos ? std::string() : name.substr(blank + 1);
 }
 
-struct Placeholder {
-  std::string_view Name;
-  std::string (*Value)();
-};
-
-const Placeholder kPlaceholders[] = {
+const PlaceholderValue kPlaceholders[] = {
     {"[HANDLE]", [] { return ProperCase(BlankControlBytes(RenegadeUser.Handle)); }},
     {"[NAME]", [] { return ProperCase(BlankControlBytes(RenegadeUser.RealName)); }},
     {"[FIRST]", FirstName},
@@ -86,9 +81,8 @@ std::string ExpandHeaderCodes(std::string_view text) {
   return out;
 }
 
-std::string ExpandPlaceholders(std::string_view text) {
+std::string FillPlaceholders(std::string_view text, std::span<const PlaceholderValue> table) {
   if (text.find('[') == std::string_view::npos) return CutTo(text, kMaxText);
-  ReadHeldUserRecord(DoorState.UserNumber);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
@@ -99,8 +93,8 @@ std::string ExpandPlaceholders(std::string_view text) {
       i = next;
       continue;
     }
-    const Placeholder* found = nullptr;
-    for (const Placeholder& p : kPlaceholders)
+    const PlaceholderValue* found = nullptr;
+    for (const PlaceholderValue& p : table)
       if (text.substr(i, p.Name.size()) == p.Name) {
         found = &p;
         break;
@@ -114,4 +108,10 @@ std::string ExpandPlaceholders(std::string_view text) {
   }
   if (out.size() > kMaxText) out.resize(kMaxText);
   return out;
+}
+
+std::string ExpandPlaceholders(std::string_view text) {
+  if (text.find('[') == std::string_view::npos) return CutTo(text, kMaxText);
+  ReadHeldUserRecord(DoorState.UserNumber);
+  return FillPlaceholders(text, kPlaceholders);
 }

@@ -4,6 +4,7 @@
 // Both are upper case only; a value put in is never scanned again.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,3 +16,11 @@ std::string ExpandHeaderCodes(std::string_view text);
 // first read again from USERS.DAT (record DoorState.UserNumber, when the file is
 // open and the text holds a "["), so a name changed on the board shows at once.
 std::string ExpandPlaceholders(std::string_view text);
+// A placeholder's name and what makes its value.
+struct PlaceholderValue {
+  std::string_view Name;
+  std::string (*Value)();
+};
+// Replaces every name of table found in text by its value (a value put in is
+// never scanned again), the whole cut to 255 characters.
+std::string FillPlaceholders(std::string_view text, std::span<const PlaceholderValue> table);
