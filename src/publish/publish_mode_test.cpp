@@ -14,25 +14,12 @@
 #include "state/run_state.h"
 #include "support/console_text.h"
 #include "support/news_database_writer.h"
+#include "support/run_in_process.h"
 #include "support/startup_test_board.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int RunInProcess(const std::vector<std::string>& arguments) {
-  ResetProgramState();
-  ConsoleMayBeDrawn = 0;
-  int exit_code = -1;
-  try {
-    RunProgram(arguments);
-    exit_code = 0;
-  } catch (const ProgramEnding& ending) {
-    exit_code = ending.ExitCode;
-  }
-  FinishRun();
-  return exit_code;
-}
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -10,23 +10,10 @@
 #include "platform/run_log.h"
 #include "startup/run_program.h"
 #include "state/run_state.h"
+#include "support/run_in_process.h"
 #include "support/startup_test_board.h"
 
 namespace {
-
-// Runs the program in-process on the test board and returns its exit code.
-int RunInProcess(const std::vector<std::string>& arguments) {
-  ResetProgramState();
-  ConsoleMayBeDrawn = 0;
-  int exit_code = 0;
-  try {
-    RunProgram(arguments);
-  } catch (const ProgramEnding& ending) {
-    exit_code = ending.ExitCode;
-  }
-  FinishRun();
-  return exit_code;
-}
 
 struct LogCase {
   const char* name;

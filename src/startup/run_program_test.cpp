@@ -15,25 +15,11 @@
 #include "session/close_and_exit.h"
 #include "state/run_state.h"
 #include "support/console_text.h"
+#include "support/run_in_process.h"
 #include "support/startup_test_board.h"
 #include "terminal/doorkit/door_state.h"
 
 namespace {
-
-// Runs the program in-process on the test board, the console kept in memory.
-int RunInProcess(const std::vector<std::string>& arguments) {
-  ResetProgramState();
-  ConsoleMayBeDrawn = 0;
-  int exit_code = -1;
-  try {
-    RunProgram(arguments);
-    exit_code = 0;
-  } catch (const ProgramEnding& ending) {
-    exit_code = ending.ExitCode;
-  }
-  FinishRun();
-  return exit_code;
-}
 
 // The first row at or after `from` that holds the text, or 0.
 int FindRow(const std::string& text, int from = 1) {
